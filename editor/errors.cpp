@@ -1,0 +1,35 @@
+#include "editor/errors.h"
+
+namespace pictra {
+
+QString AppError::describe(int number)
+{
+    switch (number) {
+    case InvalidCall: return QStringLiteral("Invalid procedure call or argument");
+    case Overflow: return QStringLiteral("Overflow");
+    case OutOfMemory: return QStringLiteral("Out of memory");
+    case TypeMismatch: return QStringLiteral("Type mismatch");
+    case BadFileName: return QStringLiteral("Bad file name or number");
+    case FileNotFound: return QStringLiteral("File not found");
+    case DiskFull: return QStringLiteral("Disk full");
+    case PermissionDenied: return QStringLiteral("Permission denied");
+    case PathFileAccess: return QStringLiteral("Path/File access error");
+    case PathNotFound: return QStringLiteral("Path not found");
+    case InvalidPropertyValue: return QStringLiteral("Invalid property value");
+    case InvalidPicture: return QStringLiteral("Invalid picture");
+    case PrinterError: return QStringLiteral("Printer error");
+    default: return QStringLiteral("Application-defined or object-defined error");
+    }
+}
+
+AppError::AppError(Number number)
+    : AppError(number, describe(number))
+{
+}
+
+AppError::AppError(int number, QString description)
+    : m_number(number), m_description(std::move(description)), m_utf8(m_description.toUtf8())
+{
+}
+
+} // namespace pictra

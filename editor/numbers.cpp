@@ -1,0 +1,54 @@
+#include "editor/numbers.h"
+
+#include "editor/errors.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace pictra {
+
+double parseNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        throw AppError(AppError::TypeMismatch);
+    bool ok = false;
+    // No thousands separators: "1.500" must not mean 1500 anywhere.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    double v = locale.toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        throw AppError(AppError::TypeMismatch);
+    return v;
+}
+
+double roundDown(double value)
+{
+    return std::floor(value);
+}
+
+double roundHalfEven(double value)
+{
+    // The default floating-point rounding mode rounds halves to even.
+    return std::nearbyint(value);
+}
+
+std::int16_t roundWhole(double value)
+{
+    const double r = roundHalfEven(value);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        throw AppError(AppError::Overflow);
+    return static_cast<std::int16_t>(r);
+}
+
+std::int16_t addWhole(std::int16_t a, int b)
+{
+    const int r = int(a) + b;
+    if (r < -32768 || r > 32767)
+        throw AppError(AppError::Overflow);
+    return static_cast<std::int16_t>(r);
+}
+
+} // namespace pictra

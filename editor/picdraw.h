@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/editorstate.h"
+#include "editor/surface.h"
+
+#include <QWidget>
+
+namespace pictra {
+
+class PointerInput;
+
+// The drawing surface on the main window: shows the raster, repaints only
+// what changed, draws the caret above the picture and turns mouse events into
+// the pointer handlers' button values and twips.
+class PicDraw : public QWidget {
+    Q_OBJECT
+public:
+    explicit PicDraw(QWidget* parent = nullptr);
+
+    Surface& surface() { return m_surface; }
+    void setPointerInput(PointerInput* input) { m_input = input; }
+    // Shape1, the signature caret (twips within the surface).
+    void showCaret(const Caret& caret);
+    QRect caretRect() const;
+
+signals:
+    // After every pointer handler, so the window can show what it changed.
+    void pointerHandled();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Surface m_surface;
+    PointerInput* m_input = nullptr;
+    Caret m_caret;
+    bool isSecondPressOfDoubleClick(const QMouseEvent* event);
+
+    bool m_releaseEndsDoubleClick = false;
+    bool m_skipDoubleClickEvent = false;
+    // The last press that could start a double click.
+    bool m_havePress = false;
+    quint64 m_pressTime = 0;
+    QPointF m_pressPos;
+};
+
+} // namespace pictra

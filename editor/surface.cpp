@@ -1,0 +1,269 @@
+#include "editor/surface.h"
+
+#include "editor/errors.h"
+#include "editor/fonts.h"
+#include "editor/twips.h"
+
+#include <QFontMetrics>
+#include <cmath>
+
+namespace pictra {
+
+namespace {
+int pixelLength(double twips)
+{
+    return std::max(0, twipsToPixel(twips));
+}
+} // namespace
+
+QImage Surface::blankImage(QSize pixels, QRgb fill)
+{
+    if (pixels.isEmpty())
+        return {};
+    QImage img(pixels, QImage::Format_RGB32);
+    if (img.isNull())
+        throw AppError(AppError::OutOfMemory);
+    img.setDotsPerMeterX(DotsPerMetre);
+    img.setDotsPerMeterY(DotsPerMetre);
+    img.fill(fill);
+    return img;
+}
+
+Surface::Surface(double widthTwips, double heightTwips)
+    : m_foreColor(SystemColour::WindowText),
+      m_backColor(Colour::rgb(255, 255, 255)),
+      m_font(designFont(QStringLiteral("News Gothic MT"), 8.25)),
+      m_width(widthTwips),
+      m_height(heightTwips)
+{
+    m_image = blankImage(QSize(pixelLength(m_width), pixelLength(m_height)), m_backColor.resolve());
+}
+
+Surface::~Surface() = default;
+
+void Surface::setDrawWidth(int pixels)
+{
+    if (pixels < 1)
+        throw AppError(AppError::InvalidPropertyValue);
+    m_drawWidth = pixels;
+}
+
+void Surface::setCurrent(double x, double y)
+{
+    m_currentX = x;
+    m_currentY = y;
+}
+
+QPainter* Surface::painter()
+{
+    if (m_image.isNull())
+        return nullptr;
+    if (!m_painter)
+        m_painter.emplace(&m_image);
+    return &*m_painter;
+}
+
+void Surface::touch(QRect pixels)
+{
+    m_dirty |= pixels.intersected(m_image.rect());
+}
+
+void Surface::drawLinePixels(QPoint a, QPoint b, QRgb colour)
+{
+    QPainter* p = painter();
+    if (!p)
+        return;
+    const int w = m_drawWidth;
+    // Wide pens have round ends and joins; the one-pixel pen is cosmetic.
+    QPen pen(QColor::fromRgb(colour), w <= 1 ? 0 : w, Qt::SolidLine,
+             w <= 1 ? Qt::SquareCap : Qt::RoundCap, Qt::RoundJoin);
+    p->setPen(pen);
+    if (a == b)
+        p->drawPoint(a);
+    else
+        p->drawLine(a, b);
+    const int m = w / 2 + 2;
+    touch(QRect(a, b).normalized().adjusted(-m, -m, m, m));
+}
+
+void Surface::lineTo(double x, double y)
+{
+    lineTo(x, y, m_foreColor);
+}
+
+void Surface::lineTo(double x, double y, Colour colour)
+{
+    line(m_currentX, m_currentY, x, y, colour);
+}
+
+void Surface::line(double x1, double y1, double x2, double y2, Colour colour)
+{
+    drawLinePixels(QPoint(twipsToPixel(x1), twipsToPixel(y1)), QPoint(twipsToPixel(x2), twipsToPixel(y2)),
+                   colour.resolve());
+    setCurrent(x2, y2);
+}
+
+void Surface::circle(double x, double y, double radius)
+{
+    setCurrent(x, y);
+    QPainter* p = painter();
+    if (!p)
+        return;
+    const QPoint c(twipsToPixel(x), twipsToPixel(y));
+    const double r = std::abs(twipsToPixels(radius));
+    const int w = m_drawWidth;
+    const QRgb colour = m_foreColor.resolve();
+    if (r < 1.0 && w <= 1) {
+        // Too small for an outline: the centre pixel.
+        drawLinePixels(c, c, colour);
+        return;
+    }
+    p->setPen(QPen(QColor::fromRgb(colour), w <= 1 ? 0 : w));
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(QPointF(c), r, r);
+    const int m = int(std::ceil(r)) + w / 2 + 2;
+    touch(QRect(c.x() - m, c.y() - m, 2 * m + 1, 2 * m + 1));
+}
+
+std::optional<Colour> Surface::point(double x, double y) const
+{
+    const int px = twipsToPixel(x);
+    const int py = twipsToPixel(y);
+    if (!m_image.valid(px, py))
+        return std::nullopt;
+    return Colour::fromQRgb(m_image.pixel(px, py));
+}
+
+void Surface::print(const QString& text)
+{
+    QFont f = m_font;
+    f.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(f, &m_image);
+    const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    const int lineHeight = fm.height();
+    if (QPainter* p = painter()) {
+        p->setPen(QPen(m_foreColor.toQColor(), 0));
+        p->setFont(f);
+        int y = twipsToPixel(m_currentY);
+        int x = twipsToPixel(m_currentX);
+        for (const QString& line : lines) {
+            p->drawText(QPoint(x, y + fm.ascent()), line);
+            const int wide = fm.horizontalAdvance(line) + fm.maxWidth();
+            touch(QRect(x - fm.maxWidth(), y, wide + fm.maxWidth(), lineHeight));
+            // Further lines start at the left edge.
+            x = 0;
+            y += lineHeight;
+        }
+    }
+    m_currentX = 0;
+    m_currentY += pixelsToTwips(double(lineHeight) * double(lines.size()));
+}
+
+QImage Surface::image()
+{
+    flush();
+    return m_image;
+}
+
+void Surface::clearTo(QRgb fill)
+{
+    flush();
+    m_store = QImage();
+    if (!m_image.isNull()) {
+        m_image.fill(fill);
+        touch(m_image.rect());
+    }
+}
+
+void Surface::setPicture(const QImage& picture)
+{
+    flush();
+    m_picture = picture;
+    if (!picture.isNull() && picture.size() == m_image.size() && picture.format() == m_image.format()
+        && picture.dotsPerMeterX() == DotsPerMetre && picture.dotsPerMeterY() == DotsPerMetre) {
+        // It covers everything: share its pixels instead of copying them.
+        m_store = QImage();
+        m_image = picture;
+        touch(m_image.rect());
+    } else {
+        clearTo(m_backColor.resolve());
+        if (!picture.isNull())
+            if (QPainter* p = painter())
+                p->drawImage(QPoint(0, 0), picture);
+    }
+    flush();
+}
+
+void Surface::setBackColor(Colour colour)
+{
+    m_backColor = colour;
+    clearTo(colour.resolve());
+    if (!m_picture.isNull())
+        if (QPainter* p = painter())
+            p->drawImage(QPoint(0, 0), m_picture);
+    flush();
+}
+
+void Surface::setWidth(double twips)
+{
+    if (!(twips >= 0) || !std::isfinite(twips))
+        throw AppError(AppError::InvalidPropertyValue);
+    resizeRaster(QSize(pixelLength(twips), pixelLength(m_height)));
+    m_width = twips;
+}
+
+void Surface::setHeight(double twips)
+{
+    if (!(twips >= 0) || !std::isfinite(twips))
+        throw AppError(AppError::InvalidPropertyValue);
+    resizeRaster(QSize(pixelLength(m_width), pixelLength(twips)));
+    m_height = twips;
+}
+
+void Surface::resizeRaster(QSize pixels)
+{
+    flush();
+    const QSize current(pixelLength(m_width), pixelLength(m_height));
+    if (pixels == current)
+        return;
+    // Keep everything ever drawn within the largest extent, so shrinking and
+    // growing again loses nothing; new area takes the background colour.
+    const QSize extent = m_store.size().expandedTo(current).expandedTo(pixels);
+    QImage all = blankImage(extent, m_backColor.resolve());
+    if (!all.isNull()) {
+        QPainter p(&all);
+        if (!m_store.isNull())
+            p.drawImage(QPoint(0, 0), m_store);
+        if (!m_image.isNull())
+            p.drawImage(QPoint(0, 0), m_image);
+    }
+    if (pixels.isEmpty()) {
+        m_image = QImage();
+        m_store = all;
+    } else if (extent == pixels) {
+        m_image = all;
+        m_store = QImage();
+    } else {
+        m_image = all.copy(QRect(QPoint(0, 0), pixels));
+        if (m_image.isNull())
+            throw AppError(AppError::OutOfMemory);
+        m_image.setDotsPerMeterX(DotsPerMetre);
+        m_image.setDotsPerMeterY(DotsPerMetre);
+        m_store = all;
+    }
+    if (onResized)
+        onResized(pixels);
+}
+
+void Surface::flush()
+{
+    m_painter.reset();
+    if (!m_dirty.isEmpty() && onChanged) {
+        const QRect r = m_dirty;
+        m_dirty = QRect();
+        onChanged(r);
+    }
+    m_dirty = QRect();
+}
+
+} // namespace pictra

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "editor/colour.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+namespace pictra {
+
+// The persistent raster behind the drawing surface and its drawing state.
+// Coordinates are twips from the top-left corner; drawing is aliased and
+// opaque. Operations open one painter lazily; flush() closes it and reports
+// the pixels changed since the last flush.
+class Surface {
+public:
+    explicit Surface(double widthTwips = 18495, double heightTwips = 9375);
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    ~Surface();
+
+    Colour foreColor() const { return m_foreColor; }
+    void setForeColor(Colour colour) { m_foreColor = colour; }
+    int drawWidth() const { return m_drawWidth; }
+    void setDrawWidth(int pixels); // below 1 throws AppError 380
+    double currentX() const { return m_currentX; }
+    double currentY() const { return m_currentY; }
+    void setCurrent(double x, double y);
+    const QFont& font() const { return m_font; }
+    void setFont(const QFont& font) { m_font = font; }
+
+    // Line from the current position; the end point becomes current.
+    void lineTo(double x, double y);
+    void lineTo(double x, double y, Colour colour);
+    void line(double x1, double y1, double x2, double y2, Colour colour);
+    // Outline in pen colour and width; the centre becomes current.
+    void circle(double x, double y, double radius);
+    // The stored colour, or nothing outside the raster.
+    std::optional<Colour> point(double x, double y) const;
+    // Text with its top-left at the current position; afterwards the current
+    // position is at the left edge, one text line lower.
+    void print(const QString& text);
+
+    // The whole raster at the current size. Shares pixels until next written.
+    QImage image();
+    // Clears to the background and draws the picture (if any) at the top left.
+    void setPicture(const QImage& picture);
+    Colour backColor() const { return m_backColor; }
+    // Clears to the colour and draws the current picture again.
+    void setBackColor(Colour colour);
+
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+    // A negative size throws AppError 380; a size that cannot be allocated 7.
+    void setWidth(double twips);
+    void setHeight(double twips);
+    QSize pixelSize() const { return m_image.size(); }
+
+    void flush();
+
+    std::function<void(const QRect&)> onChanged; // pixels to repaint
+    std::function<void(QSize)> onResized;        // new pixel size
+
+    static QImage blankImage(QSize pixels, QRgb fill);
+
+private:
+    QPainter* painter();
+    void touch(QRect pixels);
+    void drawLinePixels(QPoint a, QPoint b, QRgb colour);
+    void resizeRaster(QSize pixels);
+    void clearTo(QRgb fill);
+
+    QImage m_image;
+    QImage m_store; // what lies beyond the current size, kept for when it grows
+    QImage m_picture;
+    std::optional<QPainter> m_painter;
+    QRect m_dirty;
+
+    Colour m_foreColor;
+    Colour m_backColor;
+    int m_drawWidth = 1;
+    double m_currentX = 0;
+    double m_currentY = 0;
+    QFont m_font;
+    double m_width;
+    double m_height;
+};
+
+} // namespace pictra

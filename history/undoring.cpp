@@ -1,0 +1,51 @@
+#include "history/undoring.h"
+
+#include "editor/surface.h"
+
+namespace pictra {
+
+QImage UndoRing::blankSlot()
+{
+    return Surface::blankImage(QSize(1247, 679), qRgb(255, 255, 255));
+}
+
+UndoRing::UndoRing()
+{
+    const QImage white = blankSlot(); // one picture, shared by all slots
+    m_pic.fill(white);
+}
+
+void UndoRing::takeSnapshot(Surface& surface, int& redoCounter)
+{
+    m_pic[std::size_t(m_order)] = surface.image();
+    m_order = (m_order + 1) % Size;
+    redoCounter = 0;
+}
+
+void UndoRing::undo(Surface& surface, int& redoCounter)
+{
+    if (redoCounter == 0)
+        m_pic[std::size_t(m_order)] = surface.image();
+    const int q = (m_order + Size - 1) % Size;
+    surface.setPicture(m_pic[std::size_t(q)]);
+    m_order = q;
+    ++redoCounter;
+}
+
+void UndoRing::redo(Surface& surface, int& redoCounter)
+{
+    if (redoCounter <= 0)
+        return;
+    --redoCounter;
+    const int q = (m_order + 1) % Size;
+    surface.setPicture(m_pic[std::size_t(q)]);
+    m_order = q;
+}
+
+UndoRing& files()
+{
+    static UndoRing ring;
+    return ring;
+}
+
+} // namespace pictra

@@ -1,0 +1,116 @@
+#include "editor_fixture.h"
+
+#include "tools/tools.h"
+
+using namespace pictra;
+
+namespace {
+constexpr QRgb White = 0xFFFFFFFF;
+
+DiscColours redRimBlueCentre()
+{
+    DiscColours c;
+    c.colour1[0] = 255;
+    c.colour2[2] = 255;
+    return c;
+}
+} // namespace
+
+class CircleTools : public EditorFixture {
+protected:
+    void SetUp() override { editor.toolChooser = [this] { ++chooserShown; }; }
+    int chooserShown = 0;
+};
+
+TEST_F(CircleTools, EachCircleHasTheSizeAsRadius)
+{
+    state().tool = 4;
+    state().selet = Colour::rgb(0, 0, 255);
+    state().sizer = "150"; // 10 pixels
+    click(LeftButton, 100, 100);
+    EXPECT_EQ(pixel(110, 100), qRgb(0, 0, 255));
+    EXPECT_EQ(pixel(100, 90), qRgb(0, 0, 255));
+    EXPECT_EQ(pixel(100, 100), White);
+    EXPECT_EQ(pixel(112, 100), White);
+}
+
+TEST_F(CircleTools, DragLeavesATrailOfCircles)
+{
+    state().tool = 4;
+    state().sizer = "150";
+    drag(LeftButton, {50, 100}, {250, 100}, 4);
+    for (int cx : {50, 100, 150, 200, 250})
+        EXPECT_NE(pixel(cx, 100 - 10), White) << cx;
+    EXPECT_EQ(pixel(150, 100 - 12), White);
+}
+
+TEST_F(CircleTools, BadSizeFailsThePressAfterItsSnapshot)
+{
+    state().tool = 4;
+    state().sizer = "abc";
+    const Colour before = state().sizerColour;
+    down(LeftButton, 100, 100);
+    EXPECT_EQ(state().sizer, "Value not Appropriate");
+    EXPECT_EQ(state().sizerColour, before);
+    EXPECT_EQ(ring.order(), 1);
+    EXPECT_TRUE(state().down);
+}
+
+TEST(GradientDiscRings, SizeFourRunsFromCentreColourToRim)
+{
+    // Rings of radius 2, 3, 4 and 5 twips.
+    Surface s(100 * 15, 100 * 15);
+    UndoRing ring;
+    Editor e(s, ring);
+    e.discSource = redRimBlueCentre;
+    e.state.sizer = "4";
+    const Colour expected[] = {Colour::rgb(64, 0, 191), Colour::rgb(128, 0, 128), Colour::rgb(191, 0, 64),
+                               Colour::rgb(255, 0, 0)};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(GradientDisc::ringColour(e.discColours(), 4, i), expected[i - 1]) << i;
+    GradientDisc::paint(e, 750, 750);
+    EXPECT_EQ(s.foreColor(), Colour::rgb(255, 0, 0)); // the outermost ring's colour
+    EXPECT_EQ(s.image().pixel(50, 50), qRgb(255, 0, 0));
+}
+
+TEST_F(CircleTools, GradientDiscIsCentreColouredInsideAndRimColouredOutside)
+{
+    state().tool = 5;
+    editor.discSource = redRimBlueCentre;
+    state().sizer = "150";
+    click(LeftButton, 100, 100);
+    const QRgb centre = pixel(100, 100);
+    EXPECT_LT(qRed(centre), 40);
+    EXPECT_GT(qBlue(centre), 215);
+    EXPECT_EQ(pixel(110, 100), qRgb(255, 0, 0));
+    EXPECT_EQ(pixel(112, 100), White);
+}
+
+TEST_F(CircleTools, GradientDiscWithoutSettingsIsBlack)
+{
+    state().tool = 5;
+    click(LeftButton, 100, 100);
+    EXPECT_GT(paintedCount(), 50);
+    EXPECT_EQ(countColour(qRgb(0, 0, 0)), paintedCount());
+}
+
+TEST_F(CircleTools, RightPressPaintsOneDiscAndOpensTheChooserButARightDragAddsNone)
+{
+    state().tool = 5;
+    down(RightButton, 100, 100);
+    EXPECT_EQ(chooserShown, 1);
+    const int oneDisc = paintedCount();
+    EXPECT_GT(oneDisc, 0);
+    move(RightButton, 200, 100);
+    up(RightButton, 200, 100);
+    EXPECT_EQ(paintedCount(), oneDisc);
+}
+
+TEST_F(CircleTools, DiscBelowSizeOneDrawsNothingWithoutFailing)
+{
+    state().tool = 5;
+    state().sizer = "0.5";
+    click(LeftButton, 100, 100);
+    EXPECT_EQ(paintedCount(), 0);
+    EXPECT_EQ(state().sizer, "0.5");
+}

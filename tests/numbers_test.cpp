@@ -1,0 +1,70 @@
+#include "editor/errors.h"
+#include "editor/numbers.h"
+
+#include <QLocale>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace pictra;
+
+namespace {
+int errorOf(auto&& f)
+{
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(ParseNumber, AcceptsNumbersWithBlanksAround)
+{
+    const struct { const char* text; double value; } cases[] = {
+        {"100", 100}, {"  12.5 ", 12.5}, {"-3", -3}, {"100.7", 100.7}, {"1e3", 1000}, {"\t45\t", 45}, {"0", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(parseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(ParseNumber, RejectsEmptyAndNonNumericAsTypeMismatch)
+{
+    for (const char* text : {"", "   ", "abc", "12abc", "1.2.3", "Value not Appropriate", "inf", "nan", "1e999"})
+        EXPECT_EQ(errorOf([&] { parseNumber(QString::fromLatin1(text)); }), 13) << text;
+}
+
+TEST(ParseNumber, FollowsTheLocaleAndAlwaysTakesTheCForm)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_DOUBLE_EQ(parseNumber(QStringLiteral("12,5")), 12.5);
+    EXPECT_DOUBLE_EQ(parseNumber(QStringLiteral("12.5")), 12.5);
+    EXPECT_DOUBLE_EQ(parseNumber(QStringLiteral("1.500")), 1.5); // never read as a grouped thousand
+    QLocale::setDefault(saved);
+}
+
+TEST(Rounding, WholeRoundsHalvesToEvenWithin16Bits)
+{
+    const struct { double in; int out; } cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {10.0, 10},
+        {32767.4, 32767}, {-32768.5, -32768},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundWhole(c.in), c.out) << c.in;
+}
+
+TEST(Rounding, WholeOutside16BitsIsOverflow)
+{
+    for (double v : {32767.5, 32768.0, -32769.0, 65538.0, std::nan("")})
+        EXPECT_EQ(errorOf([&] { roundWhole(v); }), 6) << v;
+    EXPECT_EQ(errorOf([] { addWhole(32767, 1); }), 6);
+    EXPECT_EQ(addWhole(-1, 1), 0);
+}
+
+TEST(Rounding, DownGoesTowardsMinusInfinity)
+{
+    const struct { double in; double out; } cases[] = {{45.9, 45}, {-0.5, -1}, {100.7, 100}, {-3.0, -3}, {0.0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(roundDown(c.in), c.out) << c.in;
+}

@@ -1,0 +1,201 @@
+#include "editor/errors.h"
+#include "editor/surface.h"
+
+#include <gtest/gtest.h>
+
+using namespace pictra;
+
+namespace {
+constexpr double Tw = 15;
+constexpr QRgb White = 0xFFFFFFFF;
+
+QRgb at(Surface& s, int x, int y)
+{
+    return s.image().pixel(x, y);
+}
+
+int errorOf(auto&& f)
+{
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(Surface, StartsWhiteAtItsTwipSize)
+{
+    Surface s(18495, 9375);
+    EXPECT_EQ(s.pixelSize(), QSize(1233, 625));
+    EXPECT_EQ(at(s, 0, 0), White);
+    EXPECT_EQ(at(s, 1232, 624), White);
+    EXPECT_EQ(s.foreColor(), SystemColour::WindowText);
+}
+
+TEST(Surface, LinesAreAliasedAndExactAndMoveTheCurrentPosition)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.line(10 * Tw, 20 * Tw, 30 * Tw, 20 * Tw, Colour::rgb(255, 0, 0));
+    for (int x = 10; x <= 30; ++x)
+        EXPECT_EQ(at(s, x, 20), qRgb(255, 0, 0)) << x;
+    EXPECT_EQ(at(s, 10, 19), White);
+    EXPECT_EQ(at(s, 10, 21), White);
+    EXPECT_EQ(s.currentX(), 30 * Tw);
+
+    // Only the two colours: no blended edge pixels.
+    s.line(0, 0, 90 * Tw, 37 * Tw, Colour::rgb(0, 0, 255));
+    const QImage img = s.image();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            ASSERT_TRUE(c == White || c == qRgb(255, 0, 0) || c == qRgb(0, 0, 255)) << x << "," << y;
+        }
+}
+
+TEST(Surface, LineToUsesTheGivenColourWithoutChangingThePen)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.setForeColor(Colour::rgb(0, 255, 0));
+    s.setCurrent(5 * Tw, 5 * Tw);
+    s.lineTo(50 * Tw, 5 * Tw, Colour::rgb(0, 0, 255));
+    EXPECT_EQ(at(s, 20, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(s.foreColor(), Colour::rgb(0, 255, 0));
+    s.lineTo(50 * Tw, 50 * Tw);
+    EXPECT_EQ(at(s, 50, 30), qRgb(0, 255, 0));
+}
+
+TEST(Surface, WidePenPaintsItsWidthAroundThePath)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.setDrawWidth(10);
+    s.line(20 * Tw, 50 * Tw, 80 * Tw, 50 * Tw, Colour::rgb(0, 0, 0));
+    int covered = 0;
+    for (int y = 30; y < 70; ++y)
+        covered += at(s, 50, y) == qRgb(0, 0, 0);
+    EXPECT_EQ(covered, 10);
+    EXPECT_EQ(errorOf([&] { s.setDrawWidth(0); }), 380);
+    EXPECT_EQ(s.drawWidth(), 10);
+}
+
+TEST(Surface, CircleIsAnOutlineAroundTheCentre)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.setForeColor(Colour::rgb(255, 0, 0));
+    s.circle(50 * Tw, 50 * Tw, 10 * Tw);
+    EXPECT_EQ(at(s, 50, 50), White); // not filled
+    EXPECT_EQ(at(s, 60, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 40, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 50, 40), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 50, 60), qRgb(255, 0, 0));
+    EXPECT_EQ(s.currentX(), 50 * Tw);
+}
+
+TEST(Surface, PointReadsStoredColourAndNothingOutside)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.line(3 * Tw, 4 * Tw, 3 * Tw, 4 * Tw, Colour::rgb(1, 2, 3));
+    EXPECT_EQ(s.point(3 * Tw + 14, 4 * Tw), Colour::rgb(1, 2, 3));
+    EXPECT_EQ(s.point(0, 0), Colour::rgb(255, 255, 255));
+    EXPECT_FALSE(s.point(-1, 0).has_value());
+    EXPECT_FALSE(s.point(100 * Tw, 0).has_value());
+    EXPECT_FALSE(s.point(0, 1e12).has_value());
+}
+
+TEST(Surface, SnapshotSharesPixelsUntilTheSurfaceIsWritten)
+{
+    Surface s(200 * Tw, 100 * Tw);
+    const QImage a = s.image();
+    const QImage b = s.image();
+    EXPECT_EQ(a.constBits(), b.constBits());
+    s.line(0, 0, 50 * Tw, 50 * Tw, Colour::rgb(0, 0, 0));
+    EXPECT_NE(s.image().constBits(), a.constBits());
+    EXPECT_EQ(a.pixel(10, 10), White); // the snapshot kept the old picture
+    EXPECT_EQ(at(s, 10, 10), qRgb(0, 0, 0));
+}
+
+TEST(Surface, SetPictureReplacesEverythingAndKeepsTheSize)
+{
+    Surface s(100 * Tw, 80 * Tw);
+    s.line(0, 70 * Tw, 99 * Tw, 70 * Tw, Colour::rgb(0, 0, 0));
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(qRgb(0, 255, 0));
+    s.setPicture(small);
+    EXPECT_EQ(s.pixelSize(), QSize(100, 80));
+    EXPECT_EQ(at(s, 5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(at(s, 50, 70), White);
+
+    s.setBackColor(Colour::rgb(255, 255, 0));
+    EXPECT_EQ(at(s, 5, 5), qRgb(0, 255, 0)); // the picture is drawn again
+    EXPECT_EQ(at(s, 50, 50), qRgb(255, 255, 0));
+
+    s.setPicture(QImage());
+    EXPECT_EQ(at(s, 5, 5), qRgb(255, 255, 0));
+}
+
+TEST(Surface, ShrinkingThenGrowingLosesNoPixel)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.line(90 * Tw, 90 * Tw, 99 * Tw, 99 * Tw, Colour::rgb(255, 0, 0));
+    s.setWidth(50 * Tw);
+    s.setHeight(40 * Tw);
+    EXPECT_EQ(s.pixelSize(), QSize(50, 40));
+    s.setWidth(0);
+    EXPECT_TRUE(s.image().isNull());
+    s.setWidth(120 * Tw);
+    s.setHeight(130 * Tw);
+    EXPECT_EQ(at(s, 95, 95), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 115, 125), White); // new area: the background colour
+
+    s.setBackColor(Colour::rgb(0, 0, 255));
+    s.setWidth(10 * Tw);
+    s.setWidth(200 * Tw);
+    EXPECT_EQ(at(s, 150, 5), qRgb(0, 0, 255));
+}
+
+TEST(Surface, SizesAreNotBoundTo16Bits)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.setWidth(40000); // past 32767 twips
+    EXPECT_EQ(s.width(), 40000);
+    EXPECT_EQ(s.pixelSize().width(), 2666);
+    s.line(36000, 10 * Tw, 39000, 10 * Tw, Colour::rgb(0, 0, 0));
+    EXPECT_EQ(at(s, 2500, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(errorOf([&] { s.setWidth(-1); }), 380);
+    EXPECT_EQ(s.width(), 40000);
+}
+
+TEST(Surface, PrintPutsTheTextTopLeftAtTheCurrentPositionThenGoesToTheNextLine)
+{
+    Surface s(300 * Tw, 100 * Tw);
+    s.setForeColor(Colour::rgb(0, 0, 0));
+    s.setCurrent(50 * Tw, 20 * Tw);
+    s.print(QStringLiteral("Hi"));
+    EXPECT_EQ(s.currentX(), 0);
+    EXPECT_GT(s.currentY(), 20 * Tw);
+    const QImage img = s.image();
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != White) {
+                ASSERT_EQ(img.pixel(x, y), qRgb(0, 0, 0)); // aliased: no grey edges
+                ink |= QRect(x, y, 1, 1);
+            }
+    EXPECT_GE(ink.left(), 50);
+    EXPECT_LE(ink.left(), 52);
+    EXPECT_GE(ink.top(), 20);
+    EXPECT_LT(ink.bottom(), int(s.currentY() / Tw));
+}
+
+TEST(Surface, ReportsOnlyTheChangedPixels)
+{
+    Surface s(400 * Tw, 300 * Tw);
+    QRect reported;
+    s.onChanged = [&](const QRect& r) { reported |= r; };
+    s.line(10 * Tw, 10 * Tw, 20 * Tw, 15 * Tw, Colour::rgb(0, 0, 0));
+    EXPECT_TRUE(reported.isEmpty()); // not before the flush
+    s.flush();
+    EXPECT_TRUE(reported.contains(QRect(10, 10, 11, 6)));
+    EXPECT_LT(reported.width() * reported.height(), 400);
+}

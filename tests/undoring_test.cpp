@@ -1,0 +1,148 @@
+#include "editor_fixture.h"
+
+using namespace pictra;
+
+class Undo : public EditorFixture {
+protected:
+    // Stroke n draws its own short line, so every picture differs.
+    void stroke(int n)
+    {
+        pictures.push_back(surface.image());
+        state().tool = 12;
+        state().sizer = "15";
+        drag(LeftButton, {10.0 + 20 * (n % 15), 10.0 + 15 * (n / 15)}, {20.0 + 20 * (n % 15), 10.0 + 15 * (n / 15)});
+    }
+    void strokes(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            stroke(i);
+    }
+    // pictures[i] is the picture before stroke i.
+    std::vector<QImage> pictures;
+};
+
+TEST_F(Undo, BeforeAnyPressShowsTheWhiteSlotAndRedoReturnsThePicture)
+{
+    surface.line(0, 0, 3000, 3000, Colour::rgb(255, 0, 0)); // drawn without a press
+    const QImage drawn = surface.image();
+    editor.undo();
+    EXPECT_EQ(ring.order(), 12);
+    EXPECT_EQ(state().redoCounter, 1);
+    EXPECT_EQ(surface.pixelSize(), QSize(400, 300));
+    EXPECT_EQ(surface.image(), UndoRing::blankSlot().copy(0, 0, 400, 300));
+    editor.redo();
+    EXPECT_EQ(surface.image(), drawn);
+    EXPECT_EQ(ring.order(), 0);
+}
+
+TEST_F(Undo, UndoShowsThePictureBeforeTheLastStrokeAndRedoBringsTheStrokeBack)
+{
+    strokes(3);
+    const QImage latest = surface.image();
+    editor.undo();
+    EXPECT_EQ(ring.order(), 2);
+    EXPECT_EQ(surface.image(), pictures[2]);
+    editor.redo();
+    EXPECT_EQ(surface.image(), latest);
+    EXPECT_EQ(ring.order(), 3);
+    editor.redo(); // nothing left to redo
+    EXPECT_EQ(surface.image(), latest);
+    EXPECT_EQ(state().redoCounter, 0);
+}
+
+TEST_F(Undo, TwoUndosThenRedosWalkForwardToTheLatestPicture)
+{
+    strokes(3);
+    const QImage latest = surface.image();
+    editor.undo();
+    editor.undo();
+    EXPECT_EQ(surface.image(), pictures[1]);
+    editor.redo();
+    EXPECT_EQ(surface.image(), pictures[2]);
+    editor.redo();
+    EXPECT_EQ(surface.image(), latest);
+    editor.redo();
+    EXPECT_EQ(surface.image(), latest);
+    EXPECT_EQ(ring.order(), 3);
+}
+
+TEST_F(Undo, ThirteenStrokesFillTheRing)
+{
+    strokes(13);
+    EXPECT_EQ(ring.order(), 0);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(ring.pic(i), pictures[std::size_t(i)]) << i;
+    editor.undo(); // the picture after stroke 13 goes into slot 0 first
+    EXPECT_EQ(ring.order(), 12);
+    EXPECT_EQ(surface.image(), pictures[12]);
+}
+
+TEST_F(Undo, FourteenthStrokeOverwritesTheOldestSlot)
+{
+    strokes(14);
+    EXPECT_EQ(ring.order(), 1);
+    EXPECT_EQ(ring.pic(0), pictures[13]);
+    editor.undo();
+    EXPECT_EQ(surface.image(), pictures[13]);
+    editor.undo();
+    EXPECT_EQ(surface.image(), pictures[12]);
+    EXPECT_EQ(ring.order(), 12);
+}
+
+TEST_F(Undo, MoreUndosThanSlotsCycleThroughTheRing)
+{
+    strokes(3);
+    const QImage latest = surface.image();
+    for (int i = 0; i < 13; ++i)
+        editor.undo();
+    EXPECT_EQ(ring.order(), 3);
+    EXPECT_EQ(surface.image(), latest);
+    for (int i = 0; i < 13; ++i)
+        editor.redo();
+    EXPECT_EQ(surface.image(), latest);
+    EXPECT_EQ(state().redoCounter, 0);
+}
+
+TEST_F(Undo, APressAfterUndosEndsRedo)
+{
+    strokes(3);
+    editor.undo();
+    editor.undo();
+    click(RightButton, 300, 250); // even a press that paints nothing
+    const QImage shown = surface.image();
+    EXPECT_EQ(state().redoCounter, 0);
+    EXPECT_EQ(ring.order(), 2);
+    editor.redo();
+    EXPECT_EQ(surface.image(), shown);
+}
+
+TEST_F(Undo, WholePictureChangeTakesASnapshotFirst)
+{
+    strokes(2);
+    const QImage drawn = surface.image();
+    state().redoCounter = 2; // as after undos: the change must end redo
+    editor.takeUndoSnapshot();
+    EXPECT_EQ(state().redoCounter, 0);
+    surface.setBackColor(Colour::rgb(255, 255, 0));
+    editor.undo();
+    EXPECT_EQ(surface.image(), drawn);
+    editor.redo();
+    EXPECT_EQ(surface.image().pixel(5, 5), qRgb(255, 255, 0));
+}
+
+TEST_F(Undo, SnapshotsShareThePixelsOfAnUnchangedSurface)
+{
+    stroke(0);
+    editor.takeUndoSnapshot();
+    editor.takeUndoSnapshot();
+    EXPECT_EQ(ring.pic(1).constBits(), ring.pic(2).constBits());
+    EXPECT_EQ(ring.pic(2).constBits(), surface.image().constBits());
+    editor.undo();
+    EXPECT_EQ(surface.image().constBits(), ring.pic(2).constBits()); // restoring shares too
+}
+
+TEST(UndoRingOfTheProgram, IsOneRingForTheWholeRun)
+{
+    EXPECT_EQ(&files(), &files());
+    EXPECT_EQ(files().pic(5).size(), QSize(1247, 679));
+}

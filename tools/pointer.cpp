@@ -1,0 +1,71 @@
+#include "tools/pointer.h"
+
+#include "editor/editor.h"
+#include "editor/errors.h"
+#include "editor/numbers.h"
+#include "editor/surface.h"
+#include "tools/tool.h"
+
+namespace pictra {
+
+namespace {
+// Whatever happens in a handler, its painting is reported when it ends.
+struct FlushAtEnd {
+    Surface& surface;
+    ~FlushAtEnd() { surface.flush(); }
+};
+} // namespace
+
+void PointerInput::picDraw_MouseDown(int button, int, float x, float y)
+{
+    Editor& e = m_editor;
+    FlushAtEnd flush{e.surface};
+    try {
+        e.state.sizerColour = e.state.orisColour;
+        e.state.pressX = roundHalfEven(x);
+        e.state.pressY = roundHalfEven(y);
+        if (button == RightButton)
+            e.showToolChooser();
+        e.takeUndoSnapshot();
+        e.state.down = true;
+        toolFor(e.state.tool).press(e, button, x, y);
+    } catch (const AppError&) {
+        e.state.sizer = PressFailure;
+    }
+}
+
+void PointerInput::picDraw_MouseMove(int buttons, int, float x, float y)
+{
+    Editor& e = m_editor;
+    FlushAtEnd flush{e.surface};
+    try {
+        const Tool& tool = toolFor(e.state.tool);
+        e.surface.setDrawWidth(tool.sizedPen() ? roundWhole(e.size() / 10) : 1);
+        tool.move(e, buttons, x, y);
+    } catch (const AppError&) {
+        e.state.sizer = MoveFailure;
+        e.state.sizerColour = Colour::rgb(255, 0, 0);
+    }
+}
+
+void PointerInput::picDraw_MouseUp(int button, int, float x, float y)
+{
+    Editor& e = m_editor;
+    FlushAtEnd flush{e.surface};
+    e.state.down = false;
+    toolFor(e.state.tool).release(e, button, x, y);
+}
+
+void PointerInput::picDraw_Click()
+{
+    // Every water-colour stroke starts again from the drawing colour.
+    if (m_editor.state.tool == 9)
+        m_editor.surface.setForeColor(m_editor.state.selet);
+}
+
+void PointerInput::picDraw_DblClick()
+{
+    picDraw_Click();
+}
+
+} // namespace pictra
