@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/windows.h"
 
 #include <QApplication>
 
@@ -7,5 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     pictra::Form1 form;
     form.showMaximized();
-    return app.exec();
+    const int result = app.exec();
+    pictra::windows::unloadAll();
+    return result;
 }

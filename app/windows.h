@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace pictra {
+
+// Secondary windows: at most one of each kind, created when first opened,
+// shown without blocking and without owner. A window closed by its frame is
+// gone (unloaded); the next opening starts again from its design.
+namespace windows {
+
+void keep(QWidget* window);  // takes ownership until closed or unloadAll()
+void unloadAll();           // before the application object goes away
+
+template <class W>
+QPointer<W>& slot()
+{
+    static QPointer<W> window;
+    return window;
+}
+
+// The window if it is loaded, else nullptr.
+template <class W>
+W* loaded()
+{
+    return slot<W>().data();
+}
+
+// Creates the window from its design if it is not loaded.
+template <class W>
+W& load()
+{
+    QPointer<W>& s = slot<W>();
+    if (!s) {
+        auto w = std::make_unique<W>();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        s = w.get();
+        keep(w.release());
+    }
+    return *s;
+}
+
+// Load if needed, then show; a window already shown comes to the front.
+template <class W>
+W& open()
+{
+    W& w = load<W>();
+    w.show();
+    w.raise();
+    w.activateWindow();
+    return w;
+}
+
+} // namespace windows
+} // namespace pictra
