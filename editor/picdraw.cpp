@@ -78,7 +78,7 @@ void PicDraw::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect r = event->rect();
-    const QImage img = m_surface.image();
+    const QImage& img = m_surface.raster();
     p.drawImage(r.topLeft(), img, r);
     // Beyond the raster (only while a resize is pending) stays background.
     for (const QRect& outside : QRegion(r).subtracted(QRegion(img.rect())))

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <cmath>
+#include <cstring>
 
 namespace pictra {
 
@@ -65,7 +66,48 @@ QPainter* Surface::painter()
 
 void Surface::touch(QRect pixels)
 {
-    m_dirty |= pixels.intersected(m_image.rect());
+    const QRect r = pixels.intersected(m_image.rect());
+    if (r.isEmpty())
+        return;
+    m_dirty |= r;
+    if (m_tiles.empty())
+        return;
+    for (int ty = r.top() / TileSize; ty <= r.bottom() / TileSize; ++ty)
+        for (int tx = r.left() / TileSize; tx <= r.right() / TileSize; ++tx)
+            m_tiles[std::size_t(ty * m_tileColumns + tx)] = QImage();
+}
+
+void Surface::forgetTiles()
+{
+    m_tiles.clear();
+    m_tileColumns = 0;
+}
+
+Picture Surface::snapshot()
+{
+    flush();
+    Picture p;
+    if (m_image.isNull())
+        return p;
+    const int columns = (m_image.width() + TileSize - 1) / TileSize;
+    const int rows = (m_image.height() + TileSize - 1) / TileSize;
+    if (m_tiles.empty()) {
+        m_tiles.resize(std::size_t(columns * rows));
+        m_tileColumns = columns;
+    }
+    for (int i = 0; i < columns * rows; ++i) {
+        QImage& t = m_tiles[std::size_t(i)];
+        if (t.isNull()) {
+            const int x = (i % columns) * TileSize;
+            const int y = (i / columns) * TileSize;
+            t = m_image.copy(x, y, std::min(TileSize, m_image.width() - x), std::min(TileSize, m_image.height() - y));
+        }
+    }
+    p.m_size = m_image.size();
+    p.m_tileSize = TileSize;
+    p.m_columns = columns;
+    p.m_tiles = m_tiles;
+    return p;
 }
 
 void Surface::drawLinePixels(QPoint a, QPoint b, QRgb colour)
@@ -162,35 +204,70 @@ void Surface::print(const QString& text)
 QImage Surface::image()
 {
     flush();
-    return m_image;
+    return m_image.copy();
 }
 
 void Surface::clearTo(QRgb fill)
 {
     flush();
     m_store = QImage();
+    forgetTiles();
     if (!m_image.isNull()) {
         m_image.fill(fill);
         touch(m_image.rect());
     }
 }
 
+bool Surface::fitsAsTiles(const Picture& picture) const
+{
+    return picture.tileSize() == TileSize && picture.size() == m_image.size() && !m_image.isNull();
+}
+
+void Surface::drawPicture()
+{
+    if (m_picture.isNull())
+        return;
+    if (fitsAsTiles(m_picture)) {
+        // A snapshot of this raster: its tiles go back in place and stay
+        // valid copies, so the next snapshot copies nothing.
+        const auto& tiles = m_picture.tiles();
+        const int columns = m_picture.columns();
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            const QImage& t = tiles[i];
+            const int x = int(i % std::size_t(columns)) * TileSize;
+            const int y = int(i / std::size_t(columns)) * TileSize;
+            for (int row = 0; row < t.height(); ++row)
+                std::memcpy(m_image.scanLine(y + row) + std::size_t(x) * 4, t.constScanLine(row),
+                            std::size_t(t.width()) * 4);
+        }
+        m_dirty |= m_image.rect();
+        m_tiles = tiles;
+        m_tileColumns = columns;
+        return;
+    }
+    const QImage img = m_picture.toImage();
+    if (QPainter* p = painter()) {
+        p->drawImage(QPoint(0, 0), img);
+        touch(QRect(QPoint(0, 0), img.size()));
+    }
+}
+
 void Surface::setPicture(const QImage& picture)
 {
-    flush();
+    setPicture(Picture::fromImage(picture));
+}
+
+void Surface::setPicture(const Picture& picture)
+{
     m_picture = picture;
-    if (!picture.isNull() && picture.size() == m_image.size() && picture.format() == m_image.format()
-        && picture.dotsPerMeterX() == DotsPerMetre && picture.dotsPerMeterY() == DotsPerMetre) {
-        // It covers everything: share its pixels instead of copying them.
+    if (fitsAsTiles(picture)) {
+        // It covers everything: no need to clear first.
+        flush();
         m_store = QImage();
-        m_image = picture;
-        touch(m_image.rect());
     } else {
         clearTo(m_backColor.resolve());
-        if (!picture.isNull())
-            if (QPainter* p = painter())
-                p->drawImage(QPoint(0, 0), picture);
     }
+    drawPicture();
     flush();
 }
 
@@ -198,9 +275,7 @@ void Surface::setBackColor(Colour colour)
 {
     m_backColor = colour;
     clearTo(colour.resolve());
-    if (!m_picture.isNull())
-        if (QPainter* p = painter())
-            p->drawImage(QPoint(0, 0), m_picture);
+    drawPicture();
     flush();
 }
 
@@ -223,6 +298,7 @@ void Surface::setHeight(double twips)
 void Surface::resizeRaster(QSize pixels)
 {
     flush();
+    forgetTiles();
     const QSize current(pixelLength(m_width), pixelLength(m_height));
     if (pixels == current)
         return;

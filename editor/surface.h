@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/colour.h"
+#include "editor/picture.h"
 
 #include <QFont>
 #include <QImage>
@@ -44,10 +45,16 @@ public:
     // position is at the left edge, one text line lower.
     void print(const QString& text);
 
-    // The whole raster at the current size. Shares pixels until next written.
+    // A copy of the whole raster at the current size.
     QImage image();
+    // The raster itself, for showing and reading it without a copy.
+    const QImage& raster() const { return m_image; }
+    // The whole raster as a picture that shares its pixels with the surface:
+    // only the tiles written since the last snapshot are copied.
+    Picture snapshot();
     // Clears to the background and draws the picture (if any) at the top left.
     void setPicture(const QImage& picture);
+    void setPicture(const Picture& picture);
     Colour backColor() const { return m_backColor; }
     // Clears to the colour and draws the current picture again.
     void setBackColor(Colour colour);
@@ -72,10 +79,18 @@ private:
     void drawLinePixels(QPoint a, QPoint b, QRgb colour);
     void resizeRaster(QSize pixels);
     void clearTo(QRgb fill);
+    void forgetTiles();
+    bool fitsAsTiles(const Picture& picture) const;
+    void drawPicture();
 
-    QImage m_image;
+    static constexpr int TileSize = 64;
+
+    QImage m_image; // never shared, so writing it never copies it
+    // Copies of the raster's tiles, each valid until its area is written.
+    std::vector<QImage> m_tiles;
+    int m_tileColumns = 0;
     QImage m_store; // what lies beyond the current size, kept for when it grows
-    QImage m_picture;
+    Picture m_picture;
     std::optional<QPainter> m_painter;
     QRect m_dirty;
 

@@ -4,20 +4,20 @@
 
 namespace pictra {
 
-QImage UndoRing::blankSlot()
+Picture UndoRing::blankSlot()
 {
-    return Surface::blankImage(QSize(1247, 679), qRgb(255, 255, 255));
+    return Picture::fromImage(Surface::blankImage(QSize(1247, 679), qRgb(255, 255, 255)));
 }
 
 UndoRing::UndoRing()
 {
-    const QImage white = blankSlot(); // one picture, shared by all slots
+    const Picture white = blankSlot(); // one picture, shared by all slots
     m_pic.fill(white);
 }
 
 void UndoRing::takeSnapshot(Surface& surface, int& redoCounter)
 {
-    m_pic[std::size_t(m_order)] = surface.image();
+    m_pic[std::size_t(m_order)] = surface.snapshot();
     m_order = (m_order + 1) % Size;
     redoCounter = 0;
 }
@@ -25,7 +25,7 @@ void UndoRing::takeSnapshot(Surface& surface, int& redoCounter)
 void UndoRing::undo(Surface& surface, int& redoCounter)
 {
     if (redoCounter == 0)
-        m_pic[std::size_t(m_order)] = surface.image();
+        m_pic[std::size_t(m_order)] = surface.snapshot();
     const int q = (m_order + Size - 1) % Size;
     surface.setPicture(m_pic[std::size_t(q)]);
     m_order = q;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/picture.h"
+
 #include <QImage>
 #include <array>
 
@@ -26,13 +28,13 @@ public:
     void redo(Surface& surface, int& redoCounter);
 
     int order() const { return m_order; }
-    const QImage& pic(int slot) const { return m_pic.at(std::size_t(slot)); }
+    const Picture& pic(int slot) const { return m_pic.at(std::size_t(slot)); }
 
     // What a slot holds before any snapshot: white, 1247 x 679 pixels.
-    static QImage blankSlot();
+    static Picture blankSlot();
 
 private:
-    std::array<QImage, Size> m_pic;
+    std::array<Picture, Size> m_pic;
     int m_order = 0;
 };
 

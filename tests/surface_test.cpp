@@ -103,16 +103,18 @@ TEST(Surface, PointReadsStoredColourAndNothingOutside)
     EXPECT_FALSE(s.point(0, 1e12).has_value());
 }
 
-TEST(Surface, SnapshotSharesPixelsUntilTheSurfaceIsWritten)
+TEST(Surface, SnapshotKeepsThePictureOfItsMomentAndRestoresIt)
 {
     Surface s(200 * Tw, 100 * Tw);
-    const QImage a = s.image();
-    const QImage b = s.image();
-    EXPECT_EQ(a.constBits(), b.constBits());
-    s.line(0, 0, 50 * Tw, 50 * Tw, Colour::rgb(0, 0, 0));
-    EXPECT_NE(s.image().constBits(), a.constBits());
-    EXPECT_EQ(a.pixel(10, 10), White); // the snapshot kept the old picture
-    EXPECT_EQ(at(s, 10, 10), qRgb(0, 0, 0));
+    const Picture before = s.snapshot();
+    s.line(0, 0, 150 * Tw, 90 * Tw, Colour::rgb(0, 0, 0));
+    EXPECT_EQ(before.toImage().pixel(10, 6), White);
+    EXPECT_EQ(s.snapshot().toImage(), s.image());
+    const QImage drawn = s.image();
+    s.setPicture(before);
+    EXPECT_EQ(at(s, 10, 6), White);
+    s.setPicture(Picture::fromImage(drawn));
+    EXPECT_EQ(s.image(), drawn);
 }
 
 TEST(Surface, SetPictureReplacesEverythingAndKeepsTheSize)

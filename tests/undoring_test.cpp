@@ -29,7 +29,7 @@ TEST_F(Undo, BeforeAnyPressShowsTheWhiteSlotAndRedoReturnsThePicture)
     EXPECT_EQ(ring.order(), 12);
     EXPECT_EQ(state().redoCounter, 1);
     EXPECT_EQ(surface.pixelSize(), QSize(400, 300));
-    EXPECT_EQ(surface.image(), UndoRing::blankSlot().copy(0, 0, 400, 300));
+    EXPECT_EQ(surface.image(), UndoRing::blankSlot().toImage().copy(0, 0, 400, 300));
     editor.redo();
     EXPECT_EQ(surface.image(), drawn);
     EXPECT_EQ(ring.order(), 0);
@@ -71,7 +71,7 @@ TEST_F(Undo, ThirteenStrokesFillTheRing)
     strokes(13);
     EXPECT_EQ(ring.order(), 0);
     for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(ring.pic(i), pictures[std::size_t(i)]) << i;
+        EXPECT_EQ(ring.pic(i).toImage(), pictures[std::size_t(i)]) << i;
     editor.undo(); // the picture after stroke 13 goes into slot 0 first
     EXPECT_EQ(ring.order(), 12);
     EXPECT_EQ(surface.image(), pictures[12]);
@@ -81,7 +81,7 @@ TEST_F(Undo, FourteenthStrokeOverwritesTheOldestSlot)
 {
     strokes(14);
     EXPECT_EQ(ring.order(), 1);
-    EXPECT_EQ(ring.pic(0), pictures[13]);
+    EXPECT_EQ(ring.pic(0).toImage(), pictures[13]);
     editor.undo();
     EXPECT_EQ(surface.image(), pictures[13]);
     editor.undo();
@@ -130,19 +130,45 @@ TEST_F(Undo, WholePictureChangeTakesASnapshotFirst)
     EXPECT_EQ(surface.image().pixel(5, 5), qRgb(255, 255, 0));
 }
 
-TEST_F(Undo, SnapshotsShareThePixelsOfAnUnchangedSurface)
+TEST_F(Undo, SnapshotsOfAnUnchangedSurfaceShareTheirPixels)
 {
     stroke(0);
     editor.takeUndoSnapshot();
     editor.takeUndoSnapshot();
-    EXPECT_EQ(ring.pic(1).constBits(), ring.pic(2).constBits());
-    EXPECT_EQ(ring.pic(2).constBits(), surface.image().constBits());
-    editor.undo();
-    EXPECT_EQ(surface.image().constBits(), ring.pic(2).constBits()); // restoring shares too
+    const auto& a = ring.pic(1).tiles();
+    const auto& b = ring.pic(2).tiles();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i].constBits(), b[i].constBits()) << i;
+}
+
+TEST_F(Undo, ASnapshotCopiesOnlyWhatTheLastStrokeWrote)
+{
+    editor.takeUndoSnapshot();
+    stroke(0); // its press snapshots, then it paints a short line
+    editor.takeUndoSnapshot();
+    const auto& before = ring.pic(1).tiles();
+    const auto& after = ring.pic(2).tiles();
+    int copied = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        copied += before[i].constBits() != after[i].constBits();
+    EXPECT_GE(copied, 1);
+    EXPECT_LE(copied, 2);
+    EXPECT_NE(ring.pic(1).toImage(), ring.pic(2).toImage());
+
+    // After an undo the restored tiles serve the next snapshot as they are.
+    const Picture shown = ring.pic(2);
+    editor.undo(); // shows slot 2
+    editor.takeUndoSnapshot();
+    const auto& restored = shown.tiles();
+    const auto& again = ring.pic(2).tiles();
+    for (std::size_t i = 0; i < restored.size(); ++i)
+        ASSERT_EQ(restored[i].constBits(), again[i].constBits()) << i;
 }
 
 TEST(UndoRingOfTheProgram, IsOneRingForTheWholeRun)
 {
     EXPECT_EQ(&files(), &files());
     EXPECT_EQ(files().pic(5).size(), QSize(1247, 679));
+    EXPECT_EQ(files().pic(5).toImage().pixel(1246, 678), qRgb(255, 255, 255));
 }

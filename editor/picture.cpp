@@ -1,0 +1,40 @@
+#include "editor/picture.h"
+
+#include "editor/twips.h"
+
+#include <cstring>
+
+namespace pictra {
+
+Picture Picture::fromImage(const QImage& image)
+{
+    Picture p;
+    if (image.isNull())
+        return p;
+    p.m_size = image.size();
+    p.m_tileSize = std::max(image.width(), image.height());
+    p.m_columns = 1;
+    p.m_tiles.push_back(image);
+    return p;
+}
+
+QImage Picture::toImage() const
+{
+    if (isNull())
+        return {};
+    if (m_tiles.size() == 1 && m_tiles.front().size() == m_size)
+        return m_tiles.front();
+    QImage out(m_size, QImage::Format_RGB32);
+    out.setDotsPerMeterX(DotsPerMetre);
+    out.setDotsPerMeterY(DotsPerMetre);
+    for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+        const QImage& t = m_tiles[i];
+        const int x = int(i % std::size_t(m_columns)) * m_tileSize;
+        const int y = int(i / std::size_t(m_columns)) * m_tileSize;
+        for (int row = 0; row < t.height(); ++row)
+            std::memcpy(out.scanLine(y + row) + std::size_t(x) * 4, t.constScanLine(row), std::size_t(t.width()) * 4);
+    }
+    return out;
+}
+
+} // namespace pictra

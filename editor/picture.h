@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+namespace pictra {
+
+// A whole picture held as square tiles. Tiles are implicitly shared, so a
+// snapshot of a surface shares every tile it has not written since, and
+// pictures in the undo ring share the tiles they have in common.
+class Picture {
+public:
+    Picture() = default;
+    // A picture that is one tile: the image itself, shared.
+    static Picture fromImage(const QImage& image);
+
+    bool isNull() const { return m_size.isEmpty(); }
+    QSize size() const { return m_size; }
+    int tileSize() const { return m_tileSize; }
+    int columns() const { return m_columns; }
+    const std::vector<QImage>& tiles() const { return m_tiles; }
+    // The pixels as one image (composed when tiled).
+    QImage toImage() const;
+
+    friend bool operator==(const Picture& a, const Picture& b) { return a.toImage() == b.toImage(); }
+
+private:
+    friend class Surface;
+    QSize m_size;
+    int m_tileSize = 0;
+    int m_columns = 0;
+    std::vector<QImage> m_tiles;
+};
+
+} // namespace pictra
