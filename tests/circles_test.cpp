@@ -16,11 +16,7 @@ DiscColours redRimBlueCentre()
 }
 } // namespace
 
-class CircleTools : public EditorFixture {
-protected:
-    void SetUp() override { editor.toolChooser = [this] { ++chooserShown; }; }
-    int chooserShown = 0;
-};
+using CircleTools = EditorFixture;
 
 TEST_F(CircleTools, EachCircleHasTheSizeAsRadius)
 {

@@ -18,6 +18,9 @@ protected:
     pictra::UndoRing ring;
     pictra::Editor editor{surface, ring};
     pictra::PointerInput input{editor};
+    int chooserShown = 0;
+
+    EditorFixture() { editor.toolChooser = [this] { ++chooserShown; }; }
 
     pictra::EditorState& state() { return editor.state; }
 

@@ -7,11 +7,7 @@ constexpr QRgb Black = 0xFF000000;
 constexpr QRgb White = 0xFFFFFFFF;
 } // namespace
 
-class LineTools : public EditorFixture {
-protected:
-    void SetUp() override { editor.toolChooser = [this] { ++chooserShown; }; }
-    int chooserShown = 0;
-};
+using LineTools = EditorFixture;
 
 TEST_F(LineTools, FirstLineAlsoJoinsTheTopLeftCornerToItsStart)
 {

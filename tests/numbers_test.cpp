@@ -1,23 +1,11 @@
-#include "editor/errors.h"
 #include "editor/numbers.h"
+#include "test_util.h"
 
 #include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pictra;
-
-namespace {
-int errorOf(auto&& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
-} // namespace
 
 TEST(ParseNumber, AcceptsNumbersWithBlanksAround)
 {

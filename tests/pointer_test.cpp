@@ -2,11 +2,7 @@
 
 using namespace pictra;
 
-class Pointer : public EditorFixture {
-protected:
-    void SetUp() override { editor.toolChooser = [this] { ++chooserShown; }; }
-    int chooserShown = 0;
-};
+using Pointer = EditorFixture;
 
 TEST_F(Pointer, EditorStartsAtItsDesignValues)
 {

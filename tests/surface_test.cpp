@@ -1,5 +1,5 @@
-#include "editor/errors.h"
 #include "editor/surface.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,6 @@ constexpr QRgb White = 0xFFFFFFFF;
 QRgb at(Surface& s, int x, int y)
 {
     return s.image().pixel(x, y);
-}
-
-int errorOf(auto&& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
 }
 } // namespace
 
