@@ -148,23 +148,54 @@ void Surface::line(double x1, double y1, double x2, double y2, Colour colour)
 void Surface::circle(double x, double y, double radius)
 {
     setCurrent(x, y);
-    QPainter* p = painter();
-    if (!p)
+    if (m_image.isNull())
         return;
     const QPoint c(twipsToPixel(x), twipsToPixel(y));
     const double r = std::abs(twipsToPixels(radius));
     const int w = m_drawWidth;
     const QRgb colour = m_foreColor.resolve();
-    if (r < 1.0 && w <= 1) {
-        // Too small for an outline: the centre pixel.
-        drawLinePixels(c, c, colour);
+    if (w <= 1) {
+        plotCircle(c, int(std::lround(std::min(r, 1e6))), colour);
         return;
     }
-    p->setPen(QPen(QColor::fromRgb(colour), w <= 1 ? 0 : w));
+    QPainter* p = painter();
+    p->setPen(QPen(QColor::fromRgb(colour), w));
     p->setBrush(Qt::NoBrush);
     p->drawEllipse(QPointF(c), r, r);
     const int m = int(std::ceil(r)) + w / 2 + 2;
     touch(QRect(c.x() - m, c.y() - m, 2 * m + 1, 2 * m + 1));
+}
+
+void Surface::plotCircle(QPoint c, int r, QRgb colour)
+{
+    // Midpoint circle straight into the raster: one pixel wide, exact.
+    const int width = m_image.width();
+    const int height = m_image.height();
+    auto plot = [&](int px, int py) {
+        if (px >= 0 && py >= 0 && px < width && py < height)
+            reinterpret_cast<QRgb*>(m_image.scanLine(py))[px] = colour;
+    };
+    int dx = r;
+    int dy = 0;
+    int err = 1 - r;
+    while (dx >= dy) {
+        plot(c.x() + dx, c.y() + dy);
+        plot(c.x() - dx, c.y() + dy);
+        plot(c.x() + dx, c.y() - dy);
+        plot(c.x() - dx, c.y() - dy);
+        plot(c.x() + dy, c.y() + dx);
+        plot(c.x() - dy, c.y() + dx);
+        plot(c.x() + dy, c.y() - dx);
+        plot(c.x() - dy, c.y() - dx);
+        ++dy;
+        if (err < 0) {
+            err += 2 * dy + 1;
+        } else {
+            --dx;
+            err += 2 * (dy - dx) + 1;
+        }
+    }
+    touch(QRect(c.x() - r, c.y() - r, 2 * r + 1, 2 * r + 1));
 }
 
 std::optional<Colour> Surface::point(double x, double y) const

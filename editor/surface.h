@@ -77,6 +77,7 @@ private:
     QPainter* painter();
     void touch(QRect pixels);
     void drawLinePixels(QPoint a, QPoint b, QRgb colour);
+    void plotCircle(QPoint centre, int radius, QRgb colour);
     void resizeRaster(QSize pixels);
     void clearTo(QRgb fill);
     void forgetTiles();

@@ -82,6 +82,20 @@ TEST(Surface, CircleIsAnOutlineAroundTheCentre)
     EXPECT_EQ(s.currentX(), 50 * Tw);
 }
 
+TEST(Surface, CirclesAndLinesDrawnInOneGoAllLand)
+{
+    Surface s(100 * Tw, 100 * Tw);
+    s.setForeColor(Colour::rgb(0, 0, 255));
+    s.line(0, 10 * Tw, 99 * Tw, 10 * Tw, Colour::rgb(255, 0, 0));
+    s.circle(50 * Tw, 50 * Tw, 10 * Tw);
+    s.line(0, 90 * Tw, 99 * Tw, 90 * Tw, Colour::rgb(255, 0, 0));
+    s.circle(50 * Tw, 50 * Tw, 0);
+    EXPECT_EQ(at(s, 5, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 60, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(at(s, 5, 90), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 50, 50), qRgb(0, 0, 255)); // radius 0: the centre pixel
+}
+
 TEST(Surface, PointReadsStoredColourAndNothingOutside)
 {
     Surface s(100 * Tw, 100 * Tw);
