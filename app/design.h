@@ -2,14 +2,59 @@
 
 #include "editor/twips.h"
 
+#include <QRectF>
+#include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace pictra {
+
+// A control's place in twips. It is kept with the control, so moving one edge
+// later keeps the fractions the pixels would lose.
+inline QRectF twipsRect(const QWidget* w)
+{
+    return w->property("twips").toRectF();
+}
+
+inline void placeTwips(QWidget* w, const QRectF& r)
+{
+    w->setProperty("twips", r);
+    w->setGeometry(twipsToPixel(r.left()), twipsToPixel(r.top()), std::max(0, twipsToPixel(r.width())),
+                   std::max(0, twipsToPixel(r.height())));
+}
 
 // Places a control at its design position, given in twips.
 inline void placeTwips(QWidget* w, double left, double top, double width, double height)
 {
-    w->setGeometry(twipsToPixel(left), twipsToPixel(top), twipsToPixel(width), twipsToPixel(height));
+    placeTwips(w, QRectF(left, top, width, height));
+}
+
+inline void setTwipsLeft(QWidget* w, double left)
+{
+    QRectF r = twipsRect(w);
+    r.moveLeft(left);
+    placeTwips(w, r);
+}
+
+inline void setTwipsTop(QWidget* w, double top)
+{
+    QRectF r = twipsRect(w);
+    r.moveTop(top);
+    placeTwips(w, r);
+}
+
+inline void setTwipsWidth(QWidget* w, double width)
+{
+    QRectF r = twipsRect(w);
+    r.setWidth(width);
+    placeTwips(w, r);
+}
+
+inline void setTwipsHeight(QWidget* w, double height)
+{
+    QRectF r = twipsRect(w);
+    r.setHeight(height);
+    placeTwips(w, r);
 }
 
 } // namespace pictra

@@ -1,41 +1,118 @@
 #include "app/form1.h"
 
+#include "app/clicklabel.h"
 #include "app/design.h"
+#include "app/flatfield.h"
+#include "app/windows.h"
+#include "editor/errors.h"
 #include "editor/fonts.h"
+#include "editor/numbers.h"
 #include "editor/picdraw.h"
+#include "extras/artwork.h"
 #include "history/undoring.h"
+#include "windows/adv.h"
+#include "windows/frmoptions1.h"
+#include "windows/sintheeta.h"
 
-#include <QLabel>
-#include <QLineEdit>
+#include <QAction>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QSlider>
 
 namespace pictra {
 
 namespace {
-QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, double left)
+const QString NewsGothic = QStringLiteral("News Gothic MT");
+
+FlatField* makeField(QWidget* parent, const char* name, const QString& text, double left)
 {
-    auto* f = new QLineEdit(text, parent);
+    auto* f = new FlatField(text, parent);
     f->setObjectName(QLatin1String(name));
-    f->setFont(designFont(QStringLiteral("News Gothic MT"), 9.75));
+    f->setFont(designFont(NewsGothic, 9.75));
+    f->setBackColor(SystemColour::MenuBar);
+    f->setForeColor(SystemColour::Desktop);
     placeTwips(f, left, 120, 735, 375);
     return f;
 }
 
-QLabel* makeCaption(QWidget* parent, const char* name, const QString& text, double left, double width)
+ClickLabel* makeCaption(QWidget* parent, const char* name, const QString& text, double left, double width)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new ClickLabel(parent, text);
     l->setObjectName(QLatin1String(name));
-    l->setFont(designFont(QStringLiteral("News Gothic MT"), 9.75));
+    l->setTransparent(true);
+    l->setForeColor(SystemColour::Desktop);
+    l->setFont(designFont(NewsGothic, 9.75));
     placeTwips(l, left, 120, width, 375);
     return l;
 }
 
-void setTextColour(QWidget* w, Colour c)
+ClickLabel* makeSwatch(QWidget* parent, const QString& name, Colour colour, const QRectF& place)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, c.toQColor());
-    w->setPalette(p);
+    auto* l = new ClickLabel(parent);
+    l->setObjectName(name);
+    l->setBackColor(colour);
+    placeTwips(l, place);
+    return l;
+}
+
+ClickLabel* makeStretchLabel(QWidget* parent, const char* name, const QString& text, double left,
+                             const QString& tip)
+{
+    auto* l = new ClickLabel(parent, text);
+    l->setObjectName(QLatin1String(name));
+    l->setTransparent(true);
+    l->setForeColor(SystemColour::ButtonFace);
+    l->setFont(designFont(NewsGothic, 12, true));
+    l->setToolTip(tip);
+    placeTwips(l, left, 11160, 615, 255);
+    return l;
+}
+
+QSlider* makeSlider(QWidget* parent, const char* name, Qt::Orientation orientation, const QRectF& place, int max)
+{
+    auto* s = new QSlider(orientation, parent);
+    s->setObjectName(QLatin1String(name));
+    s->setTickPosition(QSlider::NoTicks);
+    s->setRange(0, max);
+    s->setValue(max);
+    s->setSingleStep(1);
+    s->setPageStep(5);
+    placeTwips(s, place);
+    return s;
+}
+
+// The palette: index, colour, row (1..18) and column (1 or 2).
+struct PaletteSwatch {
+    int index;
+    int r, g, b;
+    int row, column;
+};
+
+constexpr PaletteSwatch Palette[] = {
+    {3, 64, 0, 0, 1, 1},        {2, 128, 0, 0, 1, 2},       {1, 192, 0, 0, 2, 1},
+    {0, 255, 0, 0, 2, 2},       {4, 255, 128, 128, 3, 1},   {5, 255, 192, 128, 3, 2},
+    {7, 192, 64, 0, 4, 1},      {6, 255, 128, 0, 4, 2},     {8, 255, 255, 0, 5, 1},
+    {9, 192, 192, 0, 5, 2},     {10, 255, 255, 128, 6, 1},  {11, 128, 128, 0, 6, 2},
+    {12, 128, 255, 128, 7, 1},  {13, 0, 192, 0, 7, 2},      {14, 0, 128, 0, 8, 1},
+    {15, 0, 64, 0, 8, 2},       {18, 0, 128, 128, 9, 1},    {16, 0, 64, 64, 9, 2},
+    {19, 0, 255, 255, 10, 1},   {17, 0, 192, 192, 10, 2},   {21, 192, 192, 255, 11, 1},
+    {23, 128, 128, 255, 11, 2}, {24, 0, 0, 255, 12, 1},     {25, 0, 0, 192, 12, 2},
+    {26, 0, 0, 64, 13, 1},      {27, 0, 0, 128, 13, 2},     {29, 128, 0, 128, 14, 1},
+    {28, 64, 0, 64, 14, 2},     {32, 255, 0, 255, 15, 1},   {30, 255, 128, 255, 15, 2},
+    {34, 255, 255, 255, 16, 1}, {33, 255, 192, 255, 16, 2}, {38, 128, 128, 128, 17, 1},
+    {35, 192, 192, 192, 17, 2}, {36, 0, 0, 0, 18, 1},       {37, 64, 64, 64, 18, 2},
+};
+
+// One step of the layout rule: a step the platform refuses is skipped.
+template <class Step>
+void guarded(Step&& step)
+{
+    try {
+        step();
+    } catch (const AppError&) {
+    }
 }
 } // namespace
 
@@ -48,12 +125,49 @@ Form1::Form1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pictra"));
-    setFont(designFont(QStringLiteral("News Gothic MT"), 8.25));
+    setWindowIcon(applicationIcon());
+    setFont(designFont(NewsGothic, 8.25));
     setCentralWidget(m_client);
+    {
+        QPalette p = m_client->palette();
+        p.setColor(QPalette::Window, SystemColour::MenuBar.toQColor());
+        m_client->setPalette(p);
+        m_client->setAutoFillBackground(true);
+    }
+    m_client->installEventFilter(this);
 
-    placeTwips(picDraw, 1440, 600, 18495, 9375);
+    // The stretch labels lie under the surface where the two overlap.
+    Label5 = makeStretchLabel(m_client, "Label5", QStringLiteral("<<<"), 18840, QStringLiteral("Strech Left"));
+    Label6 = makeStretchLabel(m_client, "Label6", QStringLiteral(">>>"), 19560, QStringLiteral("Strech Right"));
+    connect(Label5, &ClickLabel::clicked, this, &Form1::Label5_Click);
+    connect(Label6, &ClickLabel::clicked, this, &Form1::Label6_Click);
+
+    // Its left and top never change; its size is the surface's.
+    placeTwips(picDraw, 1440, 600, m_editor.surface.width(), m_editor.surface.height());
     picDraw->setPointerInput(&m_pointer);
     connect(picDraw, &PicDraw::pointerHandled, this, &Form1::syncFromState);
+
+    Slider1 = makeSlider(m_client, "Slider1", Qt::Horizontal, QRectF(1440, 9960, 18615, 255), 18615);
+    Slider2 = makeSlider(m_client, "Slider2", Qt::Vertical, QRectF(20040, 600, 255, 9615), 9495);
+    // Its value grows downwards: at the maximum the thumb sits at the bottom.
+    Slider2->setInvertedAppearance(true);
+    Slider2->setInvertedControls(true);
+    connect(Slider1, &QSlider::valueChanged, this, &Form1::Slider1_Change);
+    connect(Slider2, &QSlider::valueChanged, this, &Form1::Slider2_Change);
+
+    redo = makeSwatch(m_client, QStringLiteral("redo"), m_editor.state.redo, QRectF(1440, 120, 495, 375));
+    connect(redo, &ClickLabel::clicked, this, &Form1::redo_Click);
+    const Colour custom = Colour::rgb(0, 0, 192);
+    Label1 = makeSwatch(m_client, QStringLiteral("Label1"), custom, QRectF(5160, 120, 1575, 375));
+    pallet = makeSwatch(m_client, QStringLiteral("pallet"), custom, QRectF(6720, 120, 1575, 375));
+    Label2 = makeSwatch(m_client, QStringLiteral("Label2"), custom, QRectF(8280, 120, 1575, 375));
+    for (ClickLabel* l : {Label1, pallet, Label2}) {
+        l->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+        l->hide();
+    }
+    connect(Label1, &ClickLabel::clicked, this, &Form1::Label1_Click);
+    connect(pallet, &ClickLabel::clicked, this, &Form1::pallet_Click);
+    connect(Label2, &ClickLabel::clicked, this, &Form1::Label2_Click);
 
     Label3 = makeCaption(m_client, "Label3", QStringLiteral("Transparency"), 13920, 1335);
     Text1 = makeField(m_client, "Text1", m_editor.state.Text1, 15240);
@@ -62,28 +176,217 @@ Form1::Form1(QWidget* parent)
     Label10 = makeCaption(m_client, "Label10", QStringLiteral("Angle"), 18480, 615);
     oris = makeField(m_client, "oris", m_editor.state.oris, 19320);
     // The window's shortcuts win over the fields' own editing keys.
-    for (QLineEdit* field : {Text1, sizer, oris})
+    for (FlatField* field : {Text1, sizer, oris})
         field->installEventFilter(this);
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { m_editor.state.Text1 = t; });
     connect(sizer, &QLineEdit::textChanged, this, [this](const QString& t) { m_editor.state.sizer = t; });
     connect(oris, &QLineEdit::textChanged, this, [this](const QString& t) { m_editor.state.oris = t; });
 
+    Image2 = new ClickLabel(m_client);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setTransparent(true);
+    Image2->setPicture(rainbowStrip());
+    placeTwips(Image2, 240, 360, 855, 255);
+
+    for (const PaletteSwatch& s : Palette) {
+        const QRectF place(s.column == 1 ? 240 : 720, 720 + 480 * (s.row - 1), 375, 375);
+        ClickLabel* l = makeSwatch(m_client, QStringLiteral("lblColor(%1)").arg(s.index), Colour::rgb(s.r, s.g, s.b),
+                                   place);
+        l->setBordered(s.index == 36);
+        connect(l, &ClickLabel::clicked, this, [this, i = s.index] { lblColor_Click(i); });
+        m_lblColor[std::size_t(s.index)] = l;
+    }
+
+    // selet stands in front of back; back shows above and to the right.
+    back = makeSwatch(m_client, QStringLiteral("back"), m_editor.state.back, QRectF(480, 9480, 615, 615));
+    selet = makeSwatch(m_client, QStringLiteral("selet"), m_editor.state.selet, QRectF(240, 9600, 615, 615));
+    for (ClickLabel* l : {back, selet})
+        l->setBordered(true);
+    connect(back, &ClickLabel::clicked, this, &Form1::back_Click);
+
+    picDraw->raise();
+    setTabOrder(picDraw, Text1);
+    setTabOrder(Text1, sizer);
+    setTabOrder(sizer, oris);
+    setTabOrder(oris, Slider1);
+    setTabOrder(Slider1, Slider2);
+    picDraw->setFocus();
+
     m_editor.toolChooser = [this] { showToolChooser(); };
+    // The tool windows outlive this window; the tools read them while they are loaded.
+    Adv::setEditor(&m_editor);
+    sintheeta::setEditor(&m_editor);
+    m_editor.discSource = [] {
+        if (const Adv* w = windows::loaded<Adv>())
+            return w->colours();
+        return DiscColours{};
+    };
+    m_editor.signatureSource = [] {
+        if (const sintheeta* w = windows::loaded<sintheeta>())
+            return w->signature();
+        return Signature::design();
+    };
+    buildMenus();
 
-    QMenu* edt = menuBar()->addMenu(QStringLiteral("Edit"));
-    edt->setObjectName(QStringLiteral("edt"));
-    QAction* und = edt->addAction(QStringLiteral("Undo"), this, &Form1::und_Click);
-    und->setObjectName(QStringLiteral("und"));
-    und->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* red = edt->addAction(QStringLiteral("Redo"), this, &Form1::red_Click);
-    red->setObjectName(QStringLiteral("red"));
-    red->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-
+    // The design size, centred; the start shows it maximised.
     resize(twipsToPixel(20250), twipsToPixel(10350) + menuBar()->sizeHint().height());
-    syncFromState();
+    if (const QScreen* s = screen()) {
+        QRect r = rect();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+    Form_Load();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    Adv::releaseEditor(&m_editor);
+    sintheeta::releaseEditor(&m_editor);
+}
+
+void Form1::buildMenus()
+{
+    auto menu = [this](const char* name, const QString& caption) {
+        QMenu* m = menuBar()->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    auto entry = [](QMenu* m, const char* name, const QString& caption, const QKeySequence& key = {}) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        return a;
+    };
+    const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
+
+    fil = menu("fil", QStringLiteral("File"));
+    ne = entry(fil, "ne", QStringLiteral("New"), ctrl(Qt::Key_N));
+    opn = entry(fil, "opn", QStringLiteral("Open"), ctrl(Qt::Key_O));
+    sav = entry(fil, "sav", QStringLiteral("Save"), ctrl(Qt::Key_S));
+    ssss = entry(fil, "ssss", QStringLiteral("Save as..."));
+    prt = entry(fil, "prt", QStringLiteral("Print"), ctrl(Qt::Key_P));
+    ext = entry(fil, "ext", QStringLiteral("Exit"), ctrl(Qt::Key_E));
+
+    edt = menu("edt", QStringLiteral("Edit"));
+    und = entry(edt, "und", QStringLiteral("Undo"), ctrl(Qt::Key_Z));
+    red = entry(edt, "red", QStringLiteral("Redo"), ctrl(Qt::Key_Y));
+
+    tls = menu("tls", QStringLiteral("Tools"));
+    ads = entry(tls, "ads", QStringLiteral("Advanced Background"), ctrl(Qt::Key_B));
+    tbl = entry(tls, "tbl", QStringLiteral("ToolBox"));
+    adscir = entry(tls, "adscir", QStringLiteral("Advanced Circle Tool"), ctrl(Qt::Key_U));
+    tts = entry(tls, "tts", QStringLiteral("Signature"), ctrl(Qt::Key_T));
+    sizey = entry(tls, "sizey", QStringLiteral("Brush Size"));
+    oorig = entry(tls, "oorig", QStringLiteral("Brush Orientation"));
+    etm = entry(tls, "etm", QStringLiteral("Entertainment"), ctrl(Qt::Key_M));
+
+    vw = menu("vw", QStringLiteral("View"));
+    pw = entry(vw, "pw", QStringLiteral("Preview"), QKeySequence(Qt::Key_F5));
+    tlbx = entry(vw, "tlbx", QStringLiteral("ToolBox"), QKeySequence(Qt::Key_F1));
+
+    hlp = menu("hlp", QStringLiteral("Help"));
+    abbot = entry(hlp, "abbot", QStringLiteral("About"));
+
+    connect(und, &QAction::triggered, this, &Form1::und_Click);
+    connect(red, &QAction::triggered, this, &Form1::red_Click);
+    connect(tbl, &QAction::triggered, this, &Form1::tbl_Click);
+    connect(tlbx, &QAction::triggered, this, &Form1::tlbx_Click);
+    connect(adscir, &QAction::triggered, this, &Form1::adscir_Click);
+    connect(tts, &QAction::triggered, this, &Form1::tts_Click);
+    connect(sizey, &QAction::triggered, this, &Form1::sizey_Click);
+    connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
+}
+
+void Form1::showMaximizedAtStart()
+{
+    if (const QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
+}
+
+ClickLabel* Form1::lblColor(int index) const
+{
+    if (index < 0 || index >= int(m_lblColor.size()))
+        return nullptr;
+    return m_lblColor[std::size_t(index)];
+}
+
+void Form1::Form_Load()
+{
+    Form_Resize();
+    m_backPick = false;
+}
+
+void Form1::Form_Resize()
+{
+    const QRect frame = frameGeometry();
+    layoutRule(pixelsToTwips(frame.width()), pixelsToTwips(frame.height()));
+}
+
+void Form1::layoutRule(double W, double H)
+{
+    Surface& surface = m_editor.surface;
+    const double left = twipsRect(picDraw).left();
+    const double top = twipsRect(picDraw).top();
+
+    // Slider ranges follow the surface past 16 bits of twips, as the surface does.
+    guarded([&] { surface.setWidth(W - left - 435); });
+    guarded([&] { setTwipsLeft(Slider2, left + surface.width()); });
+    guarded([&] { setTwipsWidth(Slider1, surface.width()); });
+    guarded([&] { Slider1->setMaximum(roundWholeInt(surface.width())); });
+    guarded([&] { Slider1->setValue(roundWholeInt(surface.width())); });
+    guarded([&] { surface.setHeight(H - top - 1000); });
+    guarded([&] { setTwipsTop(Slider1, top + surface.height()); });
+    guarded([&] { setTwipsHeight(Slider2, surface.height()); });
+    guarded([&] { Slider2->setMaximum(roundWholeInt(surface.height())); });
+    guarded([&] { Slider2->setValue(roundWholeInt(surface.height())); });
+    guarded([&] { setTwipsLeft(oris, twipsRect(Slider2).left() - twipsRect(oris).width()); });
+    guarded([&] { setTwipsLeft(Label10, twipsRect(oris).left() - twipsRect(Label10).width() - 500); });
+    guarded([&] { setTwipsLeft(sizer, twipsRect(Label10).left() - twipsRect(sizer).width() - 500); });
+    guarded([&] { setTwipsLeft(Label9, twipsRect(sizer).left() - twipsRect(Label9).width() - 500); });
+    guarded([&] { setTwipsLeft(Text1, twipsRect(Label9).left() - twipsRect(Text1).width() - 500); });
+    guarded([&] { setTwipsLeft(Label3, twipsRect(Text1).left() - twipsRect(Label3).width() - 500); });
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::Slider1_Change()
+{
+    m_editor.surface.setWidth(Slider1->value());
+}
+
+void Form1::Slider2_Change()
+{
+    m_editor.surface.setHeight(Slider2->value());
+}
+
+void Form1::Label5_Click()
+{
+    Surface& s = m_editor.surface;
+    if (s.width() > 250)
+        s.setWidth(roundDown(s.width() - 250));
+}
+
+void Form1::Label6_Click()
+{
+    Surface& s = m_editor.surface;
+    if (s.width() < 18735)
+        s.setWidth(roundDown(s.width() + 250));
+}
+
+void Form1::Form_Click()
+{
+    showToolChooser();
+}
+
+void Form1::Form_DblClick()
+{
+    showToolChooser();
+}
 
 void Form1::und_Click()
 {
@@ -95,8 +398,95 @@ void Form1::red_Click()
     m_editor.redo();
 }
 
+void Form1::tbl_Click()
+{
+    showToolChooser();
+}
+
+void Form1::tlbx_Click()
+{
+    showToolChooser();
+}
+
+void Form1::adscir_Click()
+{
+    windows::open<Adv>();
+}
+
+void Form1::tts_Click()
+{
+    windows::open<sintheeta>();
+}
+
+void Form1::sizey_Click()
+{
+    sizer->setFocus();
+}
+
+void Form1::oorig_Click()
+{
+    oris->setFocus();
+}
+
 void Form1::showToolChooser()
 {
+    // The chooser outlives a recreated main window: it writes to whichever
+    // window opened it last, and to none once that is gone.
+    windows::load<frmOptions1>().setTool = [form = QPointer<Form1>(this)](int tool) {
+        if (form)
+            form->editor().state.tool = tool;
+    };
+    windows::open<frmOptions1>();
+}
+
+void Form1::pickDrawingColour(Colour colour)
+{
+    m_editor.surface.setForeColor(colour);
+    m_editor.state.selet = colour;
+    syncFromState();
+}
+
+void Form1::lblColor_Click(int index)
+{
+    const ClickLabel* swatch = lblColor(index);
+    if (!swatch)
+        return;
+    const Colour c = swatch->backColor();
+    if (!m_backPick) {
+        pickDrawingColour(c);
+        return;
+    }
+    // The new background clears the drawing: keep it for undo first.
+    m_editor.takeUndoSnapshot();
+    m_editor.state.back = c;
+    m_editor.surface.setBackColor(c);
+    m_backPick = false;
+    syncFromState();
+}
+
+void Form1::back_Click()
+{
+    m_backPick = true;
+}
+
+void Form1::pallet_Click()
+{
+    pickDrawingColour(pallet->backColor());
+}
+
+void Form1::Label1_Click()
+{
+    pickDrawingColour(Label1->backColor());
+}
+
+void Form1::Label2_Click()
+{
+    pickDrawingColour(Label2->backColor());
+}
+
+void Form1::redo_Click()
+{
+    pickDrawingColour(m_editor.state.redo);
 }
 
 void Form1::syncFromState()
@@ -104,9 +494,37 @@ void Form1::syncFromState()
     const EditorState& s = m_editor.state;
     if (sizer->text() != s.sizer)
         sizer->setText(s.sizer);
-    setTextColour(sizer, s.sizerColour);
-    setTextColour(oris, s.orisColour);
+    sizer->setForeColor(s.sizerColour);
+    oris->setForeColor(s.orisColour);
+    selet->setBackColor(s.selet);
+    back->setBackColor(s.back);
+    redo->setBackColor(s.redo);
     picDraw->showCaret(s.caret);
+}
+
+void Form1::clientMouse(QEvent::Type type, QPoint pos)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        m_clientPressed = true;
+        break;
+    case QEvent::MouseButtonRelease: {
+        // The release that ends a double click brings no further click.
+        const bool click = m_clientPressed && !m_clientReleaseEndsDoubleClick && m_client->rect().contains(pos);
+        m_clientPressed = false;
+        m_clientReleaseEndsDoubleClick = false;
+        if (click)
+            Form_Click();
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        m_clientPressed = true;
+        m_clientReleaseEndsDoubleClick = true;
+        Form_DblClick();
+        break;
+    default:
+        break;
+    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
@@ -120,16 +538,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
     }
+    if (watched == m_client) {
+        // Clicks that reach the window's own background.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                clientMouse(type, mouse->position().toPoint());
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void Form1::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    Surface& s = picDraw->surface();
-    const QSize client = m_client->size();
-    s.setWidth(std::max(0.0, pixelsToTwips(client.width()) - 1440));
-    s.setHeight(std::max(0.0, pixelsToTwips(client.height()) - 600));
 }
 
 } // namespace pictra

@@ -3,16 +3,22 @@
 #include "editor/editor.h"
 #include "tools/pointer.h"
 
+#include <QEvent>
 #include <QMainWindow>
+#include <array>
 
-class QLabel;
-class QLineEdit;
+class QAction;
+class QMenu;
+class QSlider;
 
 namespace pictra {
 
+class ClickLabel;
+class FlatField;
 class PicDraw;
 
-// The main window: the drawing surface and the brush settings it reads.
+// The main window: the drawing surface with its size controls, the palette
+// column, the top bar of swatches and brush settings, and the menu bar.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -22,17 +28,88 @@ public:
     Editor& editor() { return m_editor; }
     PointerInput& pointer() { return m_pointer; }
 
+    // Shows the window maximised; without a window manager to maximise it,
+    // it still covers the screen's available area.
+    void showMaximizedAtStart();
+
     PicDraw* picDraw;
-    QLineEdit* sizer;
-    QLineEdit* oris;
-    QLineEdit* Text1;
-    QLabel* Label3;
-    QLabel* Label9;
-    QLabel* Label10;
+    QSlider* Slider1; // width of the surface, under it
+    QSlider* Slider2; // height of the surface, right of it
+    ClickLabel* Label5; // "<<<"
+    ClickLabel* Label6; // ">>>"
+
+    // Top bar.
+    ClickLabel* redo; // the picked colour
+    ClickLabel* Label1; // darker shade of the custom colour
+    ClickLabel* pallet; // the custom colour
+    ClickLabel* Label2; // lighter shade
+    ClickLabel* Label3; // "Transparency"
+    FlatField* Text1;
+    ClickLabel* Label9; // "Size"
+    FlatField* sizer;
+    ClickLabel* Label10; // "Angle"
+    FlatField* oris;
+
+    // Colour column.
+    ClickLabel* Image2; // the rainbow strip
+    ClickLabel* selet;
+    ClickLabel* back;
+    // A palette swatch by index; nullptr for 20, 22, 31 and outside 0..38.
+    ClickLabel* lblColor(int index) const;
+
+    QMenu* fil;
+    QAction* ne;
+    QAction* opn;
+    QAction* sav;
+    QAction* ssss;
+    QAction* prt;
+    QAction* ext;
+    QMenu* edt;
+    QAction* und;
+    QAction* red;
+    QMenu* tls;
+    QAction* ads;
+    QAction* tbl;
+    QAction* adscir;
+    QAction* tts;
+    QAction* sizey;
+    QAction* oorig;
+    QAction* etm;
+    QMenu* vw;
+    QAction* pw;
+    QAction* tlbx;
+    QMenu* hlp;
+    QAction* abbot;
+
+    // The layout rule for an outer window size W x H in twips.
+    void layoutRule(double W, double H);
+    void Form_Resize();
+    void Form_Click();
+    void Form_DblClick();
+    void Slider1_Change();
+    void Slider2_Change();
+    void Label5_Click();
+    void Label6_Click();
 
     void und_Click();
     void red_Click();
-    // A right press on the surface shows the tool chooser.
+    void tbl_Click();
+    void tlbx_Click();
+    void adscir_Click();
+    void tts_Click();
+    void sizey_Click();
+    void oorig_Click();
+
+    void lblColor_Click(int index);
+    void back_Click();
+    void pallet_Click();
+    void Label1_Click();
+    void Label2_Click();
+    void redo_Click();
+    // Armed by a click on back; the next palette swatch sets the background.
+    bool backgroundPickMode() const { return m_backPick; }
+
+    // Loads the tool chooser if needed and shows it.
     void showToolChooser();
     // Shows in the widgets what the handlers changed in the editor state.
     void syncFromState();
@@ -42,9 +119,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Form_Load();
+    void buildMenus();
+    void pickDrawingColour(Colour colour);
+    void clientMouse(QEvent::Type type, QPoint pos);
+
     QWidget* m_client;
     Editor m_editor;
     PointerInput m_pointer;
+    std::array<ClickLabel*, 39> m_lblColor{};
+    bool m_backPick = false;
+    bool m_clientPressed = false;
+    bool m_clientReleaseEndsDoubleClick = false;
 };
 
 } // namespace pictra

@@ -43,6 +43,7 @@ namespace SystemColour {
 inline constexpr Colour ScrollBar = Colour::system(0);
 inline constexpr Colour Desktop = Colour::system(1);
 inline constexpr Colour MenuBar = Colour::system(4);
+inline constexpr Colour WindowFrame = Colour::system(6);
 inline constexpr Colour MenuText = Colour::system(7);
 inline constexpr Colour WindowText = Colour::system(8);
 inline constexpr Colour ActiveTitleText = Colour::system(9);

@@ -43,6 +43,14 @@ std::int16_t roundWhole(double value)
     return static_cast<std::int16_t>(r);
 }
 
+int roundWholeInt(double value)
+{
+    const double r = roundHalfEven(value);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        throw AppError(AppError::Overflow);
+    return static_cast<int>(r);
+}
+
 std::int16_t addWhole(std::int16_t a, int b)
 {
     const int r = int(a) + b;

@@ -20,6 +20,10 @@ double roundHalfEven(double value);
 // (or not a number) throws AppError 6.
 std::int16_t roundWhole(double value);
 
+// roundHalfEven as an int, for sizes and positions that are not bound to
+// 16 bits; outside the int range (or not a number) throws AppError 6.
+int roundWholeInt(double value);
+
 // 16-bit addition that fails like the counters it models.
 std::int16_t addWhole(std::int16_t a, int b);
 

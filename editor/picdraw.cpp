@@ -8,6 +8,7 @@
 #include <QStyleHints>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 
 namespace pictra {
 
@@ -74,6 +75,22 @@ void PicDraw::showCaret(const Caret& caret)
         update(caretRect());
 }
 
+QRect PicDraw::shape2Rect() const
+{
+    // A circle shape is as wide as the shorter side of its box, centred in it.
+    const QRect box(twipsToPixel(2040), twipsToPixel(2280), twipsToPixel(855), twipsToPixel(735));
+    const int d = std::min(box.width(), box.height());
+    return QRect(box.x() + (box.width() - d) / 2, box.y() + (box.height() - d) / 2, d, d);
+}
+
+void PicDraw::showShape2(bool visible)
+{
+    if (visible == m_shape2Visible)
+        return;
+    m_shape2Visible = visible;
+    update(shape2Rect());
+}
+
 void PicDraw::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
@@ -83,6 +100,11 @@ void PicDraw::paintEvent(QPaintEvent* event)
     // Beyond the raster (only while a resize is pending) stays background.
     for (const QRect& outside : QRegion(r).subtracted(QRegion(img.rect())))
         p.fillRect(outside, m_surface.backColor().toQColor());
+    if (m_shape2Visible) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 0, 0));
+        p.drawEllipse(shape2Rect());
+    }
     if (m_caret.visible) {
         p.setPen(QPen(SystemColour::WindowText.toQColor(), 0));
         p.setBrush(Qt::NoBrush);

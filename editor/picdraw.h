@@ -22,6 +22,10 @@ public:
     // Shape1, the signature caret (twips within the surface).
     void showCaret(const Caret& caret);
     QRect caretRect() const;
+    // Shape2, a solid red circle above the picture; hidden at start.
+    void showShape2(bool visible);
+    bool shape2Visible() const { return m_shape2Visible; }
+    QRect shape2Rect() const;
 
 signals:
     // After every pointer handler, so the window can show what it changed.
@@ -38,6 +42,7 @@ private:
     Surface m_surface;
     PointerInput* m_input = nullptr;
     Caret m_caret;
+    bool m_shape2Visible = false;
     bool isSecondPressOfDoubleClick(const QMouseEvent* event);
 
     bool m_releaseEndsDoubleClick = false;

@@ -5,6 +5,7 @@
 #include "history/undoring.h"
 #include "tools/pointer.h"
 #include "tools/tool.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,7 @@ protected:
     QRgb pixel(int px, int py) { return surface.image().pixel(px, py); }
 
     // Pixels that differ from white.
-    int paintedCount()
-    {
-        const QImage img = surface.image();
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += img.pixel(x, y) != qRgb(255, 255, 255);
-        return n;
-    }
+    int paintedCount() { return paintedPixels(surface.image()); }
 
     int countColour(QRgb c)
     {

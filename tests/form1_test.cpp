@@ -1,23 +1,14 @@
+#include "app/flatfield.h"
 #include "app/form1.h"
 #include "editor/picdraw.h"
 #include "history/undoring.h"
+#include "test_util.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace pictra;
-
-namespace {
-int painted(const QImage& img)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += img.pixel(x, y) != qRgb(255, 255, 255);
-    return n;
-}
-} // namespace
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -52,7 +43,7 @@ TEST_F(MainWindow, LeftDragPaintsWithTheWaterColour)
         QApplication::sendEvent(w, &ev);
     }
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(200, 100));
-    EXPECT_GT(painted(surface().image()), 100);
+    EXPECT_GT(paintedPixels(surface().image()), 100);
     EXPECT_EQ(form.editor().state.tool, 9);
 }
 
@@ -92,7 +83,7 @@ TEST_F(MainWindow, DoubleClickRunsOnePressAndOneCircle)
         EXPECT_EQ(files().order(), (before + 2) % UndoRing::Size);
         sendMouse(f.picDraw, QEvent::MouseButtonRelease, Qt::NoButton, 1210);
     }
-    EXPECT_GT(painted(once), 0);
+    EXPECT_GT(paintedPixels(once), 0);
 
     QTest::mouseClick(form.picDraw, Qt::LeftButton, {}, QPoint(100, 100));
     form.editor().state.tool = 4;
@@ -141,10 +132,10 @@ TEST_F(MainWindow, UndoAndRedoShortcutsReachTheRing)
     form.editor().state.tool = 4;
     QTest::mouseClick(form.picDraw, Qt::LeftButton, {}, QPoint(100, 100));
     const QImage drawn = surface().image();
-    ASSERT_GT(painted(drawn), 0);
+    ASSERT_GT(paintedPixels(drawn), 0);
     form.activateWindow();
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(painted(surface().image()), 0);
+    EXPECT_EQ(paintedPixels(surface().image()), 0);
     QTest::keyClick(form.sizer, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(surface().image(), drawn);
 }

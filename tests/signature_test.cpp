@@ -8,23 +8,6 @@
 
 using namespace pictra;
 
-namespace {
-// The text as a plain painter renders it in that font, top-left at (x, y).
-QImage reference(QSize size, const QString& text, QFont font, QRgb colour, QPoint topLeft)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.setDotsPerMeterX(DotsPerMetre);
-    img.setDotsPerMeterY(DotsPerMetre);
-    img.fill(Qt::white);
-    font.setStyleStrategy(QFont::NoAntialias);
-    QPainter p(&img);
-    p.setFont(font);
-    p.setPen(QColor::fromRgb(colour));
-    p.drawText(topLeft + QPoint(0, QFontMetrics(font, &img).ascent()), text);
-    return img;
-}
-} // namespace
-
 class Stamp : public EditorFixture {
 protected:
     void SetUp() override { state().tool = 6; }
@@ -34,7 +17,7 @@ TEST_F(Stamp, WithoutSettingsStampsTheDesignTextAtThePressPoint)
 {
     state().selet = Colour::rgb(0, 0, 255);
     click(LeftButton, 40, 60);
-    const QImage expected = reference(surface.pixelSize(), QStringLiteral("Your Signature Here"),
+    const QImage expected = renderedText(surface.pixelSize(), QStringLiteral("Your Signature Here"),
                                       designFont(QStringLiteral("News Gothic MT"), 8.25), qRgb(0, 0, 255), {40, 60});
     EXPECT_EQ(surface.image(), expected);
     EXPECT_EQ(surface.currentX(), 0);
@@ -45,7 +28,7 @@ TEST_F(Stamp, UsesTheFontAndTextOfTheSettings)
     QFont f = designFont(QStringLiteral("DejaVu Sans"), 14, true, true);
     editor.signatureSource = [&] { return Signature{QStringLiteral("Ab"), f}; };
     click(LeftButton, 10, 10);
-    EXPECT_EQ(surface.image(), reference(surface.pixelSize(), QStringLiteral("Ab"), f, qRgb(0, 0, 0), {10, 10}));
+    EXPECT_EQ(surface.image(), renderedText(surface.pixelSize(), QStringLiteral("Ab"), f, qRgb(0, 0, 0), {10, 10}));
 }
 
 TEST_F(Stamp, CaretFollowsTheHoverAndTheStampHidesIt)
@@ -87,8 +70,8 @@ TEST_F(Stamp, FurtherLinesStartAtTheLeftEdge)
     click(LeftButton, 100, 10);
     QImage shown = surface.image();
     const int line = QFontMetrics(f, &shown).height();
-    QImage expected = reference(surface.pixelSize(), QStringLiteral("A"), f, qRgb(0, 0, 0), {100, 10});
-    const QImage second = reference(surface.pixelSize(), QStringLiteral("B"), f, qRgb(0, 0, 0), {0, 10 + line});
+    QImage expected = renderedText(surface.pixelSize(), QStringLiteral("A"), f, qRgb(0, 0, 0), {100, 10});
+    const QImage second = renderedText(surface.pixelSize(), QStringLiteral("B"), f, qRgb(0, 0, 0), {0, 10 + line});
     QPainter(&expected).drawImage(QRect(0, 10 + line, 400, line), second, QRect(0, 10 + line, 400, line));
     EXPECT_EQ(surface.image(), expected);
 }

@@ -2,6 +2,13 @@
 
 #include "editor/errors.h"
 
+#include "editor/twips.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
 // The error number a call fails with, 0 when it does not fail.
 template <class F>
 int errorOf(F&& f)
@@ -12,4 +19,30 @@ int errorOf(F&& f)
         return e.number();
     }
     return 0;
+}
+
+// Pixels that are not white.
+inline int paintedPixels(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+// Text as a plain painter renders it on white, unsmoothed at 96 dpi, with its
+// top-left corner at topLeft: what a stamp in that font must look like.
+inline QImage renderedText(QSize size, const QString& text, QFont font, QRgb colour, QPoint topLeft)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.setDotsPerMeterX(pictra::DotsPerMetre);
+    img.setDotsPerMeterY(pictra::DotsPerMetre);
+    img.fill(Qt::white);
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(QColor::fromRgb(colour));
+    p.drawText(topLeft + QPoint(0, QFontMetrics(font, &img).ascent()), text);
+    return img;
 }

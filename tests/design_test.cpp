@@ -1,0 +1,189 @@
+#include "app/clicklabel.h"
+#include "app/design.h"
+#include "app/flatfield.h"
+#include "app/form1.h"
+#include "app/windows.h"
+#include "editor/picdraw.h"
+#include "extras/artwork.h"
+#include "windows/frmoptions1.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pictra;
+
+TEST(MainWindowDesign, StartsMaximisedOverTheAvailableScreen)
+{
+    Form1 form;
+    form.showMaximizedAtStart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_TRUE(form.frameGeometry().contains(available)) << form.frameGeometry().width();
+    // The surface filled the maximised window.
+    EXPECT_EQ(form.picDraw->surface().width(), form.frameGeometry().width() * 15.0 - 1875);
+
+    EXPECT_EQ(form.windowTitle(), "Pictra");
+    EXPECT_EQ(form.editor().state.tool, 9);
+    EXPECT_EQ(form.Text1->text(), "85");
+    EXPECT_EQ(form.sizer->text(), "100");
+    EXPECT_EQ(form.oris->text(), "45");
+    EXPECT_EQ(form.selet->backColor(), Colour::rgb(0, 0, 0));
+    EXPECT_EQ(form.back->backColor(), SystemColour::HighlightText);
+    EXPECT_EQ(form.redo->backColor(), SystemColour::ButtonFace);
+    EXPECT_FALSE(form.backgroundPickMode());
+}
+
+TEST(MainWindowDesign, ControlsStandAndLookAsDesigned)
+{
+    Form1 form;
+    form.resize(1400, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget* client = form.centralWidget();
+    EXPECT_EQ(client->mapTo(&form, QPoint(0, 0)).y(), form.menuBar()->height());
+
+    const struct {
+        QWidget* control;
+        QRectF twips;
+        bool visible;
+    } places[] = {
+        {form.redo, {1440, 120, 495, 375}, true},   {form.Label1, {5160, 120, 1575, 375}, false},
+        {form.pallet, {6720, 120, 1575, 375}, false}, {form.Label2, {8280, 120, 1575, 375}, false},
+        {form.Image2, {240, 360, 855, 255}, true},  {form.selet, {240, 9600, 615, 615}, true},
+        {form.back, {480, 9480, 615, 615}, true},   {form.Label5, {18840, 11160, 615, 255}, true},
+        {form.Label6, {19560, 11160, 615, 255}, true},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.control->objectName().toStdString());
+        EXPECT_EQ(twipsRect(p.control), p.twips);
+        EXPECT_EQ(p.control->geometry(), QRect(twipsToPixel(p.twips.left()), twipsToPixel(p.twips.top()),
+                                               twipsToPixel(p.twips.width()), twipsToPixel(p.twips.height())));
+        EXPECT_EQ(p.control->isVisible(), p.visible);
+    }
+
+    // selet in front of back; the surface in front of the stretch labels.
+    EXPECT_EQ(client->childAt(QPoint(40, 645)), form.selet);
+    EXPECT_EQ(client->childAt(QPoint(70, 635)), form.back);
+    ASSERT_GT(form.picDraw->geometry().bottom(), form.Label5->y() + 5);
+    EXPECT_EQ(client->childAt(form.Label5->geometry().center()), form.picDraw);
+
+    EXPECT_EQ(form.Label5->text(), "<<<");
+    EXPECT_EQ(form.Label5->toolTip(), "Strech Left");
+    EXPECT_EQ(form.Label6->text(), ">>>");
+    EXPECT_EQ(form.Label6->toolTip(), "Strech Right");
+    EXPECT_TRUE(form.Label5->font().bold());
+    EXPECT_EQ(form.Label5->foreColor(), SystemColour::ButtonFace);
+    EXPECT_EQ(form.picDraw->toolTip(), "Paint Here");
+    EXPECT_EQ(form.picDraw->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(form.picDraw->shape2Visible());
+    EXPECT_FALSE(form.editor().state.caret.visible);
+
+    // Top bar colours through the system colour mapping.
+    EXPECT_EQ(form.sizer->palette().color(QPalette::Base).rgb(), SystemColour::MenuBar.resolve());
+    EXPECT_EQ(form.sizer->palette().color(QPalette::Text).rgb(), SystemColour::Desktop.resolve());
+    EXPECT_EQ(form.Label3->foreColor(), SystemColour::Desktop);
+    EXPECT_TRUE(form.Label3->isTransparent());
+    EXPECT_EQ(client->palette().color(QPalette::Window).rgb(), SystemColour::MenuBar.resolve());
+
+    // Sliders: no ticks, steps of 1 and 5.
+    for (QSlider* s : {form.Slider1, form.Slider2}) {
+        EXPECT_EQ(s->tickPosition(), QSlider::NoTicks);
+        EXPECT_EQ(s->singleStep(), 1);
+        EXPECT_EQ(s->pageStep(), 5);
+        EXPECT_EQ(s->minimum(), 0);
+    }
+}
+
+TEST(MainWindowDesign, TheSurfaceIsFirstInTheTabOrder)
+{
+    Form1 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.picDraw->hasFocus());
+    QWidget* order[] = {form.Text1, form.sizer, form.oris, form.Slider1, form.Slider2, form.picDraw};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+}
+
+TEST(MainWindowDesign, FontsResolveToInstalledFaces)
+{
+    Form1 form;
+    // Asked for by design name, never left to a default face.
+    for (const QWidget* w : {static_cast<QWidget*>(form.sizer), static_cast<QWidget*>(form.Label5),
+                             static_cast<QWidget*>(form.pallet)}) {
+        const QFontInfo info(w->font());
+        EXPECT_TRUE(info.family().contains("Liberation") || info.family().contains("DejaVu"))
+            << info.family().toStdString();
+    }
+    EXPECT_EQ(form.sizer->font().pointSizeF(), 9.75);
+    EXPECT_EQ(form.Label5->font().pointSizeF(), 12);
+    EXPECT_EQ(form.font().pointSizeF(), 8.25);
+}
+
+TEST(ToolChooserDesign, IsAFixedToolWindowAtItsFixedPlace)
+{
+    Form1 form;
+    form.tbl_Click();
+    frmOptions1* w = windows::loaded<frmOptions1>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Tools");
+    EXPECT_EQ(w->geometry(), QRect(1194, 77, 168, 228));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->windowType(), Qt::Tool); // kept out of the taskbar
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->Label6->foreColor(), Colour::rgb(0, 0, 0));
+    EXPECT_EQ(w->Label2->foreColor(), SystemColour::MenuText);
+    EXPECT_EQ(w->Label2->font().pointSizeF(), 11.25);
+    EXPECT_EQ(w->font().pointSizeF(), 14.25);
+    EXPECT_FALSE(w->windowIcon().isNull());
+    EXPECT_FALSE(form.windowIcon().isNull());
+    w->hide();
+}
+
+TEST(Artwork, IconShadesFromDarkRedToWhiteWithATransparentCentre)
+{
+    const QImage icon = applicationIconImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.pixel(0, 0), qRgb(128, 0, 0));
+    EXPECT_EQ(icon.pixel(31, 17), qRgb(128, 0, 0));
+    EXPECT_EQ(icon.pixel(14, 14), qRgb(255, 255, 255));
+    for (QPoint centre : {QPoint(15, 15), QPoint(16, 15), QPoint(15, 16), QPoint(16, 16)})
+        EXPECT_EQ(qAlpha(icon.pixel(centre)), 0);
+    // Square rings: one colour all round, lighter towards the middle.
+    for (int ring = 0; ring < 15; ++ring) {
+        const QRgb c = icon.pixel(ring, ring);
+        EXPECT_EQ(qAlpha(c), 255);
+        for (QPoint p : {QPoint(31 - ring, ring), QPoint(ring, 31 - ring), QPoint(31 - ring, 31 - ring),
+                         QPoint(ring, 15), QPoint(31 - ring, 16), QPoint(16, ring), QPoint(15, 31 - ring)})
+            EXPECT_EQ(icon.pixel(p), c) << ring;
+        if (ring > 0) {
+            EXPECT_GT(qGreen(c), qGreen(icon.pixel(ring - 1, ring - 1)));
+        }
+    }
+}
+
+TEST(Artwork, RainbowHasEightEqualBands)
+{
+    const QImage strip = rainbowStrip();
+    ASSERT_EQ(strip.size(), QSize(800, 477));
+    EXPECT_EQ(strip.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(strip.pixel(799, 476), qRgb(128, 0, 192));
+    QSet<QRgb> bands;
+    for (int b = 0; b < 8; ++b) {
+        const QRgb c = strip.pixel(b * 100, 0);
+        bands.insert(c);
+        EXPECT_EQ(strip.pixel(b * 100 + 99, 476), c) << b;
+    }
+    EXPECT_EQ(bands.size(), 8);
+}

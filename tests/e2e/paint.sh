@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# End to end: the real program on a virtual X server with a real window
+# manager. It must open maximised over the whole screen, and a left drag with
+# the real pointer must paint on the surface.
+# Usage: paint.sh path/to/pictra
+set -euo pipefail
+
+app=$(readlink -f "${1:?usage: paint.sh path/to/pictra}")
+for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "paint.sh: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+
+screen_w=1366
+screen_h=768
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "paint.sh: $*"
+  [ -s "$work/app.log" ] && { echo "--- pictra output"; cat "$work/app.log"; }
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The server picks a free display itself and writes its number when ready.
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -ac 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+
+# The application picks the real display, whatever the test environment says.
+env -u QT_QPA_PLATFORM "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pictra$' | head -n1) || true
+[ -n "$wid" ] || fail "no window titled Pictra"
+
+# Outer frame: the client's place on the root window grown by the frame extents.
+frame() {
+  local info ext x y w h l r t b
+  info=$(xwininfo -id "$wid")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  ext=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $x $y"
+}
+fills_screen() {
+  local fx fy fw fh
+  read -r fx fy fw fh _ _ < <(frame)
+  [ "$fx" -le 0 ] && [ "$fy" -le 0 ] && [ $((fx + fw)) -ge "$screen_w" ] && [ $((fy + fh)) -ge "$screen_h" ]
+}
+wait_for 20 fills_screen || fail "the window does not fill the screen: frame $(frame)"
+xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "the window is not maximised"
+xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the window is not maximised"
+read -r _ _ _ _ cx cy < <(frame)
+
+# A band across the surface: it starts 96 pixels right of the client's left
+# edge and 40 below the menu bar, and fills the maximised window.
+band_x=250
+band_y=250
+band_w=700
+band_h=100
+non_white() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "${band_w}x${band_h}+$((cx + band_x))+$((cy + band_y))" +repage txt:- \
+    | grep -c -v -e '^#' -e '#FFFFFF' || true
+}
+wait_for 10 sh -c "xwininfo -id $wid | grep -q IsViewable" || fail "the window is not viewable"
+sleep 1
+before=$(non_white)
+[ "$before" -eq 0 ] || fail "the surface is not blank before the drag ($before painted pixels)"
+
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+y=$((cy + band_y + band_h / 2))
+xdotool mousemove $((cx + band_x + 50)) "$y"
+sleep 0.2
+xdotool mousedown 1
+for ((x = band_x + 50; x <= band_x + band_w - 50; x += 20)); do
+  xdotool mousemove $((cx + x)) "$y"
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 1
+
+after=$(non_white)
+kill -0 "$app_pid" 2>/dev/null || fail "pictra ended during the drag"
+[ "$after" -gt 500 ] || fail "the drag painted only $after pixels"
+echo "paint.sh: window fills the ${screen_w}x${screen_h} screen; the drag painted $after pixels"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace pictra {
+
+class ClickLabel;
+
+// The tool chooser "Tools": nine tool names; a click writes that tool's
+// number and puts the window out of sight (hidden, not closed).
+class frmOptions1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmOptions1(QWidget* parent = nullptr);
+
+    // Receives the chosen tool number; the opener points it at its editor.
+    std::function<void(int)> setTool;
+
+    ClickLabel* Label1; // "Color Picker"
+    ClickLabel* Label2; // "Brush"
+    ClickLabel* Label3; // "Line"
+    ClickLabel* Label4; // "Ray lines"
+    ClickLabel* Label5; // "Circles"
+    ClickLabel* Label6; // "Water Color"
+    ClickLabel* Label7; // "Marker"
+    ClickLabel* Label8; // "Eraser"
+    ClickLabel* Label9; // "Sketch Pen"
+
+    void Label1_Click() { choose(8); }
+    void Label2_Click() { choose(1); }
+    void Label3_Click() { choose(2); }
+    void Label4_Click() { choose(3); }
+    void Label5_Click() { choose(4); }
+    void Label6_Click() { choose(9); }
+    void Label7_Click() { choose(10); }
+    void Label8_Click() { choose(11); }
+    void Label9_Click() { choose(12); }
+
+private:
+    void choose(int tool);
+};
+
+} // namespace pictra
