@@ -13,11 +13,11 @@
 #include "windows/adv.h"
 #include "windows/frmoptions1.h"
 #include "windows/sintheeta.h"
+#include "windows/tooltarget.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 
@@ -214,8 +214,7 @@ Form1::Form1(QWidget* parent)
 
     m_editor.toolChooser = [this] { showToolChooser(); };
     // The tool windows outlive this window; the tools read them while they are loaded.
-    Adv::setEditor(&m_editor);
-    sintheeta::setEditor(&m_editor);
+    setToolTarget(&m_editor);
     m_editor.discSource = [] {
         if (const Adv* w = windows::loaded<Adv>())
             return w->colours();
@@ -240,8 +239,7 @@ Form1::Form1(QWidget* parent)
 
 Form1::~Form1()
 {
-    Adv::releaseEditor(&m_editor);
-    sintheeta::releaseEditor(&m_editor);
+    releaseToolTarget(&m_editor);
 }
 
 void Form1::buildMenus()
@@ -408,14 +406,21 @@ void Form1::tlbx_Click()
     showToolChooser();
 }
 
+template <class W>
+void Form1::openToolWindow()
+{
+    setToolTarget(&m_editor);
+    windows::open<W>();
+}
+
 void Form1::adscir_Click()
 {
-    windows::open<Adv>();
+    openToolWindow<Adv>();
 }
 
 void Form1::tts_Click()
 {
-    windows::open<sintheeta>();
+    openToolWindow<sintheeta>();
 }
 
 void Form1::sizey_Click()
@@ -430,13 +435,7 @@ void Form1::oorig_Click()
 
 void Form1::showToolChooser()
 {
-    // The chooser outlives a recreated main window: it writes to whichever
-    // window opened it last, and to none once that is gone.
-    windows::load<frmOptions1>().setTool = [form = QPointer<Form1>(this)](int tool) {
-        if (form)
-            form->editor().state.tool = tool;
-    };
-    windows::open<frmOptions1>();
+    openToolWindow<frmOptions1>();
 }
 
 void Form1::pickDrawingColour(Colour colour)

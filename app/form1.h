@@ -123,6 +123,9 @@ private:
     void buildMenus();
     void pickDrawingColour(Colour colour);
     void clientMouse(QEvent::Type type, QPoint pos);
+    // Tool windows write to the main window that opened them last.
+    template <class W>
+    void openToolWindow();
 
     QWidget* m_client;
     Editor m_editor;

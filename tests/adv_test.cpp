@@ -1,4 +1,5 @@
 #include "editor_fixture.h"
+#include "windows/tooltarget.h"
 
 #include "app/windows.h"
 #include "extras/artwork.h"
@@ -41,7 +42,7 @@ class AdvWindow : public EditorFixture {
 protected:
     void SetUp() override
     {
-        Adv::setEditor(&editor);
+        setToolTarget(&editor);
         editor.discSource = [] {
             if (auto* a = windows::loaded<Adv>())
                 return a->colours();
@@ -55,7 +56,7 @@ protected:
     {
         if (Adv* a = windows::loaded<Adv>())
             closeByFrame(a);
-        Adv::releaseEditor(&editor);
+        releaseToolTarget(&editor);
     }
 
     Adv* w = nullptr;
@@ -224,7 +225,7 @@ TEST_F(AdvWindow, ClosingByTheFrameUnloadsItAndBringsBlackBack)
 
 TEST_F(AdvWindow, OkWithoutAnEditorOnlyHides)
 {
-    Adv::releaseEditor(&editor);
+    releaseToolTarget(&editor);
     state().tool = 2;
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     EXPECT_EQ(state().tool, 2);

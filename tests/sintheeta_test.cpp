@@ -1,4 +1,5 @@
 #include "editor_fixture.h"
+#include "windows/tooltarget.h"
 
 #include "app/windows.h"
 #include "editor/fonts.h"
@@ -60,7 +61,7 @@ class SignatureWindow : public EditorFixture {
 protected:
     void SetUp() override
     {
-        sintheeta::setEditor(&editor);
+        setToolTarget(&editor);
         editor.signatureSource = [] {
             if (auto* s = windows::loaded<sintheeta>())
                 return s->signature();
@@ -73,7 +74,7 @@ protected:
     {
         if (sintheeta* s = windows::loaded<sintheeta>())
             closeByFrame(s);
-        sintheeta::releaseEditor(&editor);
+        releaseToolTarget(&editor);
     }
 
     void reopenFresh()

@@ -5,6 +5,7 @@
 #include "editor/fonts.h"
 #include "extras/artwork.h"
 #include "editor/numbers.h"
+#include "windows/tooltarget.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,8 +15,6 @@
 namespace pictra {
 
 namespace {
-Editor* g_editor = nullptr;
-
 QSlider* makeSlider(QWidget* parent, const char* name, double top)
 {
     auto* s = new QSlider(Qt::Horizontal, parent);
@@ -97,17 +96,6 @@ Adv::Adv(QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &Adv::Command3_Click);
 }
 
-void Adv::setEditor(Editor* editor)
-{
-    g_editor = editor;
-}
-
-void Adv::releaseEditor(const Editor* editor)
-{
-    if (g_editor == editor)
-        g_editor = nullptr;
-}
-
 DiscColours Adv::colours() const
 {
     DiscColours c;
@@ -155,8 +143,7 @@ void Adv::Command2_Click()
 
 void Adv::Command3_Click()
 {
-    if (g_editor)
-        g_editor->state.tool = 5;
+    selectTool(5);
     hide();
 }
 

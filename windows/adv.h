@@ -19,11 +19,6 @@ class Adv : public QWidget {
 public:
     explicit Adv(QWidget* parent = nullptr);
 
-    // The editor whose tool "Ok" selects; nullptr leaves the tool alone.
-    static void setEditor(Editor* editor);
-    // Forgets the editor, but only if it is still the one set.
-    static void releaseEditor(const Editor* editor);
-
     // The six stored channel texts, parsed afresh at every call.
     DiscColours colours() const;
 

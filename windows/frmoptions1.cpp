@@ -1,5 +1,7 @@
 #include "windows/frmoptions1.h"
 
+#include "windows/tooltarget.h"
+
 #include "app/clicklabel.h"
 #include "app/design.h"
 #include "editor/fonts.h"
@@ -62,8 +64,7 @@ frmOptions1::frmOptions1(QWidget* parent)
 
 void frmOptions1::choose(int tool)
 {
-    if (setTool)
-        setTool(tool);
+    selectTool(tool);
     hide();
 }
 

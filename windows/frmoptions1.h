@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 namespace pictra {
 
@@ -13,9 +12,6 @@ class frmOptions1 : public QWidget {
     Q_OBJECT
 public:
     explicit frmOptions1(QWidget* parent = nullptr);
-
-    // Receives the chosen tool number; the opener points it at its editor.
-    std::function<void(int)> setTool;
 
     ClickLabel* Label1; // "Color Picker"
     ClickLabel* Label2; // "Brush"

@@ -5,6 +5,7 @@
 #include "editor/fonts.h"
 #include "extras/artwork.h"
 #include "editor/numbers.h"
+#include "windows/tooltarget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +19,6 @@
 namespace pictra {
 
 namespace {
-Editor* g_editor = nullptr;
-
 const QString FontRefused = QStringLiteral("Please select your font");
 const QString SizeRefused = QStringLiteral("Not Valid");
 
@@ -106,17 +105,6 @@ sintheeta::sintheeta(QWidget* parent)
     connect(Check1, &QCheckBox::toggled, this, &sintheeta::Check1_Click);
     connect(Check2, &QCheckBox::toggled, this, &sintheeta::Check2_Click);
     connect(Command1, &QPushButton::clicked, this, &sintheeta::Command1_Click);
-}
-
-void sintheeta::setEditor(Editor* editor)
-{
-    g_editor = editor;
-}
-
-void sintheeta::releaseEditor(const Editor* editor)
-{
-    if (g_editor == editor)
-        g_editor = nullptr;
 }
 
 Signature sintheeta::signature() const
@@ -219,8 +207,7 @@ void sintheeta::Text1_Click()
 
 void sintheeta::Command1_Click()
 {
-    if (g_editor)
-        g_editor->state.tool = 6;
+    selectTool(6);
     hide();
 }
 

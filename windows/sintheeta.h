@@ -20,10 +20,6 @@ class sintheeta : public QWidget {
 public:
     explicit sintheeta(QWidget* parent = nullptr);
 
-    // The editor whose tool "Ok" selects; nullptr leaves the tool alone.
-    static void setEditor(Editor* editor);
-    // Forgets the editor, but only if it is still the one set.
-    static void releaseEditor(const Editor* editor);
 
     // Text1's text and font, as the stamp prints them.
     Signature signature() const;

@@ -1,0 +1,32 @@
+#include "windows/tooltarget.h"
+
+#include "editor/editor.h"
+
+namespace pictra {
+
+namespace {
+Editor*& target()
+{
+    static Editor* editor = nullptr;
+    return editor;
+}
+} // namespace
+
+void setToolTarget(Editor* editor)
+{
+    target() = editor;
+}
+
+void releaseToolTarget(const Editor* editor)
+{
+    if (target() == editor)
+        target() = nullptr;
+}
+
+void selectTool(int tool)
+{
+    if (Editor* e = target())
+        e->state.tool = tool;
+}
+
+} // namespace pictra
