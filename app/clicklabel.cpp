@@ -12,38 +12,32 @@ ClickLabel::ClickLabel(QWidget* parent, const QString& text)
 
 void ClickLabel::setText(const QString& text)
 {
-    m_text = text;
-    update();
+    assign(m_text, text);
 }
 
 void ClickLabel::setBackColor(Colour colour)
 {
-    m_back = colour;
-    update();
+    assign(m_back, colour);
 }
 
 void ClickLabel::setForeColor(Colour colour)
 {
-    m_fore = colour;
-    update();
+    assign(m_fore, colour);
 }
 
 void ClickLabel::setTransparent(bool transparent)
 {
-    m_transparent = transparent;
-    update();
+    assign(m_transparent, transparent);
 }
 
 void ClickLabel::setBordered(bool bordered)
 {
-    m_bordered = bordered;
-    update();
+    assign(m_bordered, bordered);
 }
 
 void ClickLabel::setAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment;
-    update();
+    assign(m_alignment, alignment);
 }
 
 void ClickLabel::setPicture(const QImage& picture)

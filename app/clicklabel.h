@@ -44,6 +44,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Repaints only when the value changes: the window resyncs after every event.
+    template <class T>
+    void assign(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        update();
+    }
+
     QString m_text;
     Colour m_back = SystemColour::ButtonFace;
     Colour m_fore = SystemColour::ButtonText;

@@ -15,12 +15,17 @@ FlatField::FlatField(const QString& text, QWidget* parent)
 
 void FlatField::setBackColor(Colour colour)
 {
+    if (colour == m_back)
+        return;
     m_back = colour;
     applyColours();
 }
 
 void FlatField::setForeColor(Colour colour)
 {
+    // The window sets it after every pointer event: no palette churn for nothing.
+    if (colour == m_fore)
+        return;
     m_fore = colour;
     applyColours();
 }

@@ -119,7 +119,7 @@ void guarded(Step&& step)
 Form1::Form1(QWidget* parent)
     : QMainWindow(parent),
       picDraw(nullptr),
-      m_client(new QWidget(this)),
+      m_client(new ClickLabel(this)),
       m_editor((picDraw = new PicDraw(m_client))->surface(), files()),
       m_pointer(m_editor)
 {
@@ -128,13 +128,10 @@ Form1::Form1(QWidget* parent)
     setWindowIcon(applicationIcon());
     setFont(designFont(NewsGothic, 8.25));
     setCentralWidget(m_client);
-    {
-        QPalette p = m_client->palette();
-        p.setColor(QPalette::Window, SystemColour::MenuBar.toQColor());
-        m_client->setPalette(p);
-        m_client->setAutoFillBackground(true);
-    }
-    m_client->installEventFilter(this);
+    // Clicks that reach the window's own background.
+    m_client->setBackColor(SystemColour::MenuBar);
+    connect(m_client, &ClickLabel::clicked, this, &Form1::Form_Click);
+    connect(m_client, &ClickLabel::doubleClicked, this, &Form1::Form_DblClick);
 
     // The stretch labels lie under the surface where the two overlap.
     Label5 = makeStretchLabel(m_client, "Label5", QStringLiteral("<<<"), 18840, QStringLiteral("Strech Left"));
@@ -501,31 +498,6 @@ void Form1::syncFromState()
     picDraw->showCaret(s.caret);
 }
 
-void Form1::clientMouse(QEvent::Type type, QPoint pos)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-        m_clientPressed = true;
-        break;
-    case QEvent::MouseButtonRelease: {
-        // The release that ends a double click brings no further click.
-        const bool click = m_clientPressed && !m_clientReleaseEndsDoubleClick && m_client->rect().contains(pos);
-        m_clientPressed = false;
-        m_clientReleaseEndsDoubleClick = false;
-        if (click)
-            Form_Click();
-        break;
-    }
-    case QEvent::MouseButtonDblClick:
-        m_clientPressed = true;
-        m_clientReleaseEndsDoubleClick = true;
-        Form_DblClick();
-        break;
-    default:
-        break;
-    }
-}
-
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
@@ -536,16 +508,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
                 event->ignore();
                 return true;
             }
-    }
-    if (watched == m_client) {
-        // Clicks that reach the window's own background.
-        const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-            || type == QEvent::MouseButtonDblClick) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton)
-                clientMouse(type, mouse->position().toPoint());
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

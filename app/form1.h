@@ -122,18 +122,15 @@ private:
     void Form_Load();
     void buildMenus();
     void pickDrawingColour(Colour colour);
-    void clientMouse(QEvent::Type type, QPoint pos);
     // Tool windows write to the main window that opened them last.
     template <class W>
     void openToolWindow();
 
-    QWidget* m_client;
+    ClickLabel* m_client; // the window's own background
     Editor m_editor;
     PointerInput m_pointer;
     std::array<ClickLabel*, 39> m_lblColor{};
     bool m_backPick = false;
-    bool m_clientPressed = false;
-    bool m_clientReleaseEndsDoubleClick = false;
 };
 
 } // namespace pictra

@@ -89,7 +89,11 @@ TEST(MainWindowDesign, ControlsStandAndLookAsDesigned)
     EXPECT_EQ(form.sizer->palette().color(QPalette::Text).rgb(), SystemColour::Desktop.resolve());
     EXPECT_EQ(form.Label3->foreColor(), SystemColour::Desktop);
     EXPECT_TRUE(form.Label3->isTransparent());
-    EXPECT_EQ(client->palette().color(QPalette::Window).rgb(), SystemColour::MenuBar.resolve());
+    // The window's own background takes the menu bar colour.
+    const auto* background = qobject_cast<const ClickLabel*>(client);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->backColor(), SystemColour::MenuBar);
+    EXPECT_FALSE(background->isTransparent());
 
     // Sliders: no ticks, steps of 1 and 5.
     for (QSlider* s : {form.Slider1, form.Slider2}) {

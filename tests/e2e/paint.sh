@@ -30,7 +30,10 @@ trap cleanup EXIT
 
 fail() {
   echo "paint.sh: $*"
-  [ -s "$work/app.log" ] && { echo "--- pictra output"; cat "$work/app.log"; }
+  local log
+  for log in xvfb openbox app; do
+    [ -s "$work/$log.log" ] && { echo "--- $log output"; cat "$work/$log.log"; }
+  done
   exit 1
 }
 
@@ -51,10 +54,18 @@ Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -ac 3>"$w
 pids+=($!)
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
+# Reported ready is not always reachable yet, right after another server went away.
+wait_for 20 xprop -root || fail "display $DISPLAY does not answer"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+for attempt in 1 2 3; do
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 wm_running && break
+  [ "$attempt" -lt 3 ] || fail "openbox did not start"
+done
 
 # The application picks the real display, whatever the test environment says.
 env -u QT_QPA_PLATFORM "$app" >"$work/app.log" 2>&1 &
