@@ -1,8 +1,8 @@
 #include "app/form1.h"
 
-#include "app/clicklabel.h"
-#include "app/design.h"
-#include "app/flatfield.h"
+#include "extras/clicklabel.h"
+#include "extras/design.h"
+#include "extras/flatfield.h"
 #include "app/windows.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"

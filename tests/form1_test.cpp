@@ -1,4 +1,4 @@
-#include "app/flatfield.h"
+#include "extras/flatfield.h"
 #include "app/form1.h"
 #include "editor/picdraw.h"
 #include "history/undoring.h"

@@ -1,6 +1,6 @@
-#include "app/clicklabel.h"
-#include "app/design.h"
-#include "app/flatfield.h"
+#include "extras/clicklabel.h"
+#include "extras/design.h"
+#include "extras/flatfield.h"
 #include "app/form1.h"
 #include "editor/picdraw.h"
 

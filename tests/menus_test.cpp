@@ -1,5 +1,5 @@
-#include "app/clicklabel.h"
-#include "app/flatfield.h"
+#include "extras/clicklabel.h"
+#include "extras/flatfield.h"
 #include "app/form1.h"
 #include "app/windows.h"
 #include "editor/picdraw.h"

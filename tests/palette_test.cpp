@@ -1,4 +1,4 @@
-#include "app/clicklabel.h"
+#include "extras/clicklabel.h"
 #include "app/form1.h"
 #include "editor/picdraw.h"
 #include "history/undoring.h"

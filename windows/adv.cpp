@@ -1,6 +1,6 @@
 #include "windows/adv.h"
 
-#include "app/design.h"
+#include "extras/design.h"
 #include "editor/colour.h"
 #include "editor/fonts.h"
 #include "extras/artwork.h"

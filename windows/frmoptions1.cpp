@@ -2,8 +2,8 @@
 
 #include "windows/tooltarget.h"
 
-#include "app/clicklabel.h"
-#include "app/design.h"
+#include "extras/clicklabel.h"
+#include "extras/design.h"
 #include "editor/fonts.h"
 #include "extras/artwork.h"
 

@@ -1,6 +1,6 @@
 #include "windows/sintheeta.h"
 
-#include "app/design.h"
+#include "extras/design.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"
 #include "extras/artwork.h"

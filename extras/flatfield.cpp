@@ -1,4 +1,4 @@
-#include "app/flatfield.h"
+#include "extras/flatfield.h"
 
 #include <QEvent>
 #include <QPainter>

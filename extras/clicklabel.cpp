@@ -1,4 +1,4 @@
-#include "app/clicklabel.h"
+#include "extras/clicklabel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
