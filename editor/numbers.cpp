@@ -12,13 +12,16 @@ double parseNumber(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         throw AppError(AppError::TypeMismatch);
+    // No thousands separators in either form: "1.500" or "1,500" must not
+    // mean 1500 anywhere.
+    const auto strict = [](QLocale locale) {
+        locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+        return locale;
+    };
     bool ok = false;
-    // No thousands separators: "1.500" must not mean 1500 anywhere.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    double v = locale.toDouble(t, &ok);
+    double v = strict(QLocale()).toDouble(t, &ok);
     if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
+        v = strict(QLocale::c()).toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
         throw AppError(AppError::TypeMismatch);
     return v;

@@ -22,13 +22,35 @@ TEST(ParseNumber, RejectsEmptyAndNonNumericAsTypeMismatch)
         EXPECT_EQ(errorOf([&] { parseNumber(QString::fromLatin1(text)); }), 13) << text;
 }
 
-TEST(ParseNumber, FollowsTheLocaleAndAlwaysTakesTheCForm)
+// Each locale's own decimal form works, the C form always works, and a
+// thousands separator is refused in every form.
+TEST(ParseNumber, FollowsTheLocaleAndNeverGroupsThousands)
 {
+    const struct {
+        QLocale locale;
+        const char* text;
+        double value; // NaN: refused with 13
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "12,5", 12.5},
+        {QLocale(QLocale::German, QLocale::Germany), "12.5", 12.5},
+        {QLocale(QLocale::German, QLocale::Germany), "1.500", 1.5},
+        {QLocale(QLocale::German, QLocale::Germany), "1.500,5", std::nan("")},
+        {QLocale::c(), "1500", 1500},
+        {QLocale::c(), "1,500", std::nan("")},
+        {QLocale::c(), "1,500.5", std::nan("")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,500", std::nan("")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12.5", 12.5},
+        {QLocale(QLocale::English, QLocale::UnitedStates), " 1,000,000 ", std::nan("")},
+    };
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_DOUBLE_EQ(parseNumber(QStringLiteral("12,5")), 12.5);
-    EXPECT_DOUBLE_EQ(parseNumber(QStringLiteral("12.5")), 12.5);
-    EXPECT_DOUBLE_EQ(parseNumber(QStringLiteral("1.500")), 1.5); // never read as a grouped thousand
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString text = QString::fromLatin1(c.text);
+        if (std::isnan(c.value))
+            EXPECT_EQ(errorOf([&] { parseNumber(text); }), 13) << c.locale.name().toStdString() << " " << c.text;
+        else
+            EXPECT_DOUBLE_EQ(parseNumber(text), c.value) << c.locale.name().toStdString() << " " << c.text;
+    }
     QLocale::setDefault(saved);
 }
 
