@@ -14,13 +14,14 @@ Picture Picture::fromImage(const QImage& image)
     p.m_size = image.size();
     p.m_tileSize = std::max(image.width(), image.height());
     p.m_columns = 1;
-    p.m_tiles.push_back(image);
+    // Tiles are copied four bytes a pixel: other formats would be read past their end.
+    p.m_tiles.push_back(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32));
     return p;
 }
 
 QImage Picture::toImage() const
 {
-    if (isNull())
+    if (m_size.isEmpty())
         return {};
     if (m_tiles.size() == 1 && m_tiles.front().size() == m_size)
         return m_tiles.front();

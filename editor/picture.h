@@ -11,16 +11,20 @@ namespace pictra {
 class Picture {
 public:
     Picture() = default;
-    // A picture that is one tile: the image itself, shared.
+    // A picture that is one tile: the image itself, shared (in the raster's
+    // 32-bit format; other formats are converted).
     static Picture fromImage(const QImage& image);
 
-    bool isNull() const { return m_size.isEmpty(); }
+    bool isNull() const { return m_size.isEmpty() && m_beyond.isNull(); }
     QSize size() const { return m_size; }
     int tileSize() const { return m_tileSize; }
     int columns() const { return m_columns; }
     const std::vector<QImage>& tiles() const { return m_tiles; }
     // The pixels as one image (composed when tiled).
     QImage toImage() const;
+    // A snapshot also holds what its surface kept beyond its size, from the
+    // top left; the tiles take precedence where the two overlap.
+    const QImage& beyond() const { return m_beyond; }
 
     friend bool operator==(const Picture& a, const Picture& b) { return a.toImage() == b.toImage(); }
 
@@ -30,6 +34,7 @@ private:
     int m_tileSize = 0;
     int m_columns = 0;
     std::vector<QImage> m_tiles;
+    QImage m_beyond;
 };
 
 } // namespace pictra

@@ -87,6 +87,7 @@ Picture Surface::snapshot()
 {
     flush();
     Picture p;
+    p.m_beyond = m_store; // shared: never written in place
     if (m_image.isNull())
         return p;
     const int columns = (m_image.width() + TileSize - 1) / TileSize;
@@ -254,10 +255,17 @@ bool Surface::fitsAsTiles(const Picture& picture) const
     return picture.tileSize() == TileSize && picture.size() == m_image.size() && !m_image.isNull();
 }
 
+QSize Surface::currentPixels() const
+{
+    return QSize(pixelLength(m_width), pixelLength(m_height));
+}
+
 void Surface::drawPicture()
 {
+    m_store = QImage();
     if (m_picture.isNull())
         return;
+    const QImage& beyond = m_picture.beyond();
     if (fitsAsTiles(m_picture)) {
         // A snapshot of this raster: its tiles go back in place and stay
         // valid copies, so the next snapshot copies nothing.
@@ -274,30 +282,54 @@ void Surface::drawPicture()
         m_dirty |= m_image.rect();
         m_tiles = tiles;
         m_tileColumns = columns;
+        m_store = beyond;
         return;
     }
     const QImage img = m_picture.toImage();
-    if (QPainter* p = painter()) {
-        p->drawImage(QPoint(0, 0), img);
-        touch(QRect(QPoint(0, 0), img.size()));
+    const QSize current = currentPixels();
+    const QSize extent = img.size().expandedTo(beyond.size());
+    if (beyond.isNull() && current.expandedTo(extent) == current) {
+        if (QPainter* p = painter()) {
+            p->drawImage(QPoint(0, 0), img);
+            touch(QRect(QPoint(0, 0), img.size()));
+        }
+        return;
     }
+    // What the picture holds past the surface's edges is kept, as for a
+    // surface that shrank: growing the surface shows it.
+    QImage all = blankImage(extent.expandedTo(current), m_backColor.resolve());
+    {
+        QPainter p(&all);
+        p.drawImage(QPoint(0, 0), beyond);
+        p.drawImage(QPoint(0, 0), img);
+    }
+    if (QPainter* p = painter()) {
+        p->drawImage(QPoint(0, 0), all);
+        touch(m_image.rect());
+    }
+    if (all.size() != current)
+        m_store = all;
 }
 
 void Surface::setPicture(const QImage& picture)
 {
+    if (picture.hasAlphaChannel()) {
+        // Transparent parts show the background colour.
+        QImage opaque = blankImage(picture.size(), m_backColor.resolve());
+        QPainter(&opaque).drawImage(QPoint(0, 0), picture);
+        setPicture(Picture::fromImage(opaque));
+        return;
+    }
     setPicture(Picture::fromImage(picture));
 }
 
 void Surface::setPicture(const Picture& picture)
 {
     m_picture = picture;
-    if (fitsAsTiles(picture)) {
-        // It covers everything: no need to clear first.
-        flush();
-        m_store = QImage();
-    } else {
+    if (fitsAsTiles(picture))
+        flush(); // it covers everything: no need to clear first
+    else
         clearTo(m_backColor.resolve());
-    }
     drawPicture();
     flush();
 }
@@ -330,7 +362,7 @@ void Surface::resizeRaster(QSize pixels)
 {
     flush();
     forgetTiles();
-    const QSize current(pixelLength(m_width), pixelLength(m_height));
+    const QSize current = currentPixels();
     if (pixels == current)
         return;
     // Keep everything ever drawn within the largest extent, so shrinking and

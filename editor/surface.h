@@ -52,7 +52,10 @@ public:
     // The whole raster as a picture that shares its pixels with the surface:
     // only the tiles written since the last snapshot are copied.
     Picture snapshot();
-    // Clears to the background and draws the picture (if any) at the top left.
+    // Clears to the background and draws the picture (if any) at the top
+    // left; what lies outside the surface is kept for when it grows, as is
+    // what a snapshot kept beyond its size. Transparent parts show the
+    // background colour.
     void setPicture(const QImage& picture);
     void setPicture(const Picture& picture);
     Colour backColor() const { return m_backColor; }
@@ -82,7 +85,9 @@ private:
     void clearTo(QRgb fill);
     void forgetTiles();
     bool fitsAsTiles(const Picture& picture) const;
+    // Draws the picture and keeps what it holds beyond the current size.
     void drawPicture();
+    QSize currentPixels() const;
 
     static constexpr int TileSize = 64;
 

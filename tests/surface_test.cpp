@@ -140,6 +140,84 @@ TEST(Surface, SetPictureReplacesEverythingAndKeepsTheSize)
     EXPECT_EQ(at(s, 5, 5), qRgb(255, 255, 0));
 }
 
+// Whatever format a loaded picture comes in, its pixels land exactly: a
+// picture the size of the surface in a narrower format must not be read as
+// 32-bit rows.
+TEST(Surface, SetPictureTakesEveryImageFormat)
+{
+    const QImage::Format formats[] = {
+        QImage::Format_Mono,       QImage::Format_MonoLSB,      QImage::Format_Indexed8,
+        QImage::Format_Grayscale8, QImage::Format_RGB16,        QImage::Format_RGB555,
+        QImage::Format_RGB888,     QImage::Format_BGR888,       QImage::Format_RGB32,
+        QImage::Format_ARGB32,     QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888,
+        QImage::Format_RGBX8888,   QImage::Format_Grayscale16,  QImage::Format_RGBA64,
+    };
+    // Colours every format above holds exactly: black and white.
+    const auto pattern = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); };
+    for (const QSize size : {QSize(63, 17), QSize(64, 64), QSize(1, 9), QSize(131, 70)}) {
+        for (const QImage::Format format : formats) {
+            QImage source(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    source.setPixel(x, y, pattern(x, y));
+            const QImage picture = source.convertToFormat(format);
+            ASSERT_EQ(picture.format(), format);
+
+            Surface s(size.width() * Tw, size.height() * Tw);
+            s.setPicture(picture);
+            const QImage shown = s.image();
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_EQ(shown.pixel(x, y), pattern(x, y))
+                        << "format " << int(format) << " size " << size.width() << "x" << size.height() << " at "
+                        << x << "," << y;
+            // The undo ring composes snapshots from the same tiles.
+            ASSERT_EQ(s.snapshot().toImage(), shown) << int(format);
+        }
+    }
+}
+
+TEST(Surface, TransparentPartsOfAPictureShowTheBackground)
+{
+    Surface s(4 * Tw, 1 * Tw);
+    s.setBackColor(Colour::rgb(0, 0, 255));
+    QImage picture(4, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    picture.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    picture.setPixel(2, 0, qRgba(255, 255, 255, 0));
+    picture.setPixel(3, 0, qRgba(0, 255, 0, 255));
+    s.setPicture(picture);
+    EXPECT_EQ(at(s, 0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(at(s, 2, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(at(s, 3, 0), qRgb(0, 255, 0));
+}
+
+// A picture larger than the surface is cut at its edges, and the rest is
+// kept like the hidden part of a surface that shrank; a smaller picture
+// leaves the background everywhere else, hidden area included.
+TEST(Surface, APictureLargerThanTheSurfaceShowsMoreAsItGrows)
+{
+    Surface s(40 * Tw, 30 * Tw);
+    QImage big(100, 80, QImage::Format_RGB32);
+    big.fill(qRgb(0, 128, 0));
+    big.setPixel(90, 70, qRgb(255, 0, 0));
+    s.setPicture(big);
+    EXPECT_EQ(s.pixelSize(), QSize(40, 30));
+    s.setWidth(100 * Tw);
+    s.setHeight(80 * Tw);
+    EXPECT_EQ(at(s, 90, 70), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 99, 79), qRgb(0, 128, 0));
+
+    s.setWidth(40 * Tw);
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(qRgb(0, 0, 255));
+    s.setPicture(small);
+    s.setWidth(100 * Tw);
+    EXPECT_EQ(at(s, 5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(at(s, 90, 70), White);
+}
+
 TEST(Surface, ShrinkingThenGrowingLosesNoPixel)
 {
     Surface s(100 * Tw, 100 * Tw);

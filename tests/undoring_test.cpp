@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+#include <functional>
+
 using namespace pictra;
 
 class Undo : public EditorFixture {
@@ -164,6 +166,64 @@ TEST_F(Undo, ASnapshotCopiesOnlyWhatTheLastStrokeWrote)
     const auto& again = ring.pic(2).tiles();
     for (std::size_t i = 0; i < restored.size(); ++i)
         ASSERT_EQ(restored[i].constBits(), again[i].constBits()) << i;
+}
+
+// What a narrower surface hides is part of the drawing: it comes back when
+// the surface grows again, also after undo, redo and whole-picture changes.
+class HiddenPart : public Undo {
+protected:
+    static constexpr QPoint Mark{390, 150}; // right of the narrowed surface
+
+    void SetUp() override
+    {
+        surface.line(Mark.x() * Tw, Mark.y() * Tw, Mark.x() * Tw, Mark.y() * Tw, Colour::rgb(255, 0, 0));
+        surface.setWidth(200 * Tw);
+    }
+    QRgb markAfterGrowing()
+    {
+        surface.setWidth(400 * Tw);
+        const QRgb c = pixel(Mark.x(), Mark.y());
+        surface.setWidth(200 * Tw);
+        return c;
+    }
+};
+
+TEST_F(HiddenPart, SurvivesUndoAndRedo)
+{
+    stroke(0);
+    stroke(1);
+    editor.undo();
+    EXPECT_EQ(markAfterGrowing(), qRgb(255, 0, 0));
+    editor.undo();
+    EXPECT_EQ(markAfterGrowing(), qRgb(255, 0, 0));
+    editor.redo();
+    EXPECT_EQ(markAfterGrowing(), qRgb(255, 0, 0));
+    EXPECT_EQ(surface.image(), pictures[1]); // redo shows the picture before stroke 1
+}
+
+TEST_F(HiddenPart, ComesBackWithAnUndoOfAWholePictureChange)
+{
+    const struct {
+        const char* change;
+        std::function<void(pictra::Surface&)> apply;
+    } cases[] = {
+        {"background colour", [](pictra::Surface& s) { s.setBackColor(Colour::rgb(255, 255, 0)); }},
+        {"small picture", [](pictra::Surface& s) { s.setPicture(Surface::blankImage(QSize(20, 20), qRgb(0, 0, 255))); }},
+        {"large picture",
+         [](pictra::Surface& s) { s.setPicture(Surface::blankImage(QSize(500, 400), qRgb(0, 0, 255))); }},
+        {"no picture", [](pictra::Surface& s) { s.setPicture(QImage()); }},
+    };
+    for (const auto& c : cases) {
+        editor.takeUndoSnapshot();
+        c.apply(surface);
+        EXPECT_NE(markAfterGrowing(), qRgb(255, 0, 0)) << c.change; // replaced, hidden part too
+        editor.undo();
+        EXPECT_EQ(markAfterGrowing(), qRgb(255, 0, 0)) << c.change;
+        editor.redo();
+        EXPECT_NE(markAfterGrowing(), qRgb(255, 0, 0)) << c.change; // the change again
+        editor.undo();
+        EXPECT_EQ(markAfterGrowing(), qRgb(255, 0, 0)) << c.change;
+    }
 }
 
 TEST(UndoRingOfTheProgram, IsOneRingForTheWholeRun)
