@@ -42,11 +42,14 @@ W& load()
     return *s;
 }
 
-// Load if needed, then show; a window already shown comes to the front.
+// Load if needed, then show; a window already shown comes to the front,
+// also from minimised.
 template <class W>
 W& open()
 {
     W& w = load<W>();
+    if (w.isMinimized())
+        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     w.show();
     w.raise();
     w.activateWindow();

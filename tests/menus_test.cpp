@@ -246,6 +246,43 @@ TEST_F(Menus, AChooserClosedByItsFrameIsLoadedAgain)
     EXPECT_EQ(form.editor().state.tool, 2);
 }
 
+// A window minimised by the window manager still counts as shown: opening
+// it again must bring it back, whatever opens it.
+TEST_F(Menus, OpeningAMinimisedWindowBringsItBack)
+{
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> window;
+    } cases[] = {
+        {"F1", [&] { QTest::keyClick(form.picDraw, Qt::Key_F1); }, [] { return (QWidget*)chooser(); }},
+        {"right press",
+         [&] {
+             QTest::mousePress(form.picDraw, Qt::RightButton, {}, QPoint(50, 50));
+             QTest::mouseRelease(form.picDraw, Qt::RightButton, {}, QPoint(50, 50));
+         },
+         [] { return (QWidget*)chooser(); }},
+        {"Ctrl+U", [&] { QTest::keyClick(form.picDraw, Qt::Key_U, Qt::ControlModifier); },
+         [] { return (QWidget*)windows::loaded<Adv>(); }},
+        {"Ctrl+T", [&] { QTest::keyClick(form.picDraw, Qt::Key_T, Qt::ControlModifier); },
+         [] { return (QWidget*)windows::loaded<sintheeta>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        activate();
+        c.open();
+        QWidget* w = c.window();
+        ASSERT_NE(w, nullptr);
+        w->showMinimized();
+        ASSERT_TRUE(w->isMinimized());
+        activate();
+        c.open();
+        EXPECT_EQ(c.window(), w);
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
 TEST_F(Menus, ToolSettingsWindowsOpenFromTheirShortcutsAndDriveTheirTools)
 {
     QTest::keyClick(form.sizer, Qt::Key_U, Qt::ControlModifier);
