@@ -488,8 +488,11 @@ void Form1::redo_Click()
 void Form1::syncFromState()
 {
     const EditorState& s = m_editor.state;
-    if (sizer->text() != s.sizer)
+    if (sizer->text() != s.sizer) {
         sizer->setText(s.sizer);
+        // A message is longer than the field: show where it starts.
+        sizer->setCursorPosition(0);
+    }
     sizer->setForeColor(s.sizerColour);
     oris->setForeColor(s.orisColour);
     selet->setBackColor(s.selet);

@@ -118,12 +118,16 @@ TEST_F(MainWindow, FailuresShowInTheSizeField)
     QApplication::sendEvent(form.picDraw, &hover);
     EXPECT_EQ(form.sizer->text(), "Value Not Appropriate");
     EXPECT_EQ(form.sizer->palette().color(QPalette::Text), QColor(255, 0, 0));
+    // The narrow field shows the message from its start, not its tail.
+    EXPECT_EQ(form.sizer->cursorPosition(), 0);
+    EXPECT_LT(form.sizer->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 8);
 
     form.editor().state.tool = 4;
     form.sizer->setText("abc");
     QTest::mousePress(form.picDraw, Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(form.sizer->text(), "Value not Appropriate");
     EXPECT_EQ(form.sizer->palette().color(QPalette::Text), form.oris->palette().color(QPalette::Text));
+    EXPECT_EQ(form.sizer->cursorPosition(), 0);
     QTest::mouseRelease(form.picDraw, Qt::LeftButton, {}, QPoint(100, 100));
 }
 
