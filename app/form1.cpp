@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <QSlider>
 
 namespace pictra {
@@ -224,13 +225,15 @@ Form1::Form1(QWidget* parent)
     };
     buildMenus();
 
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(50);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (outerSize() != m_laidOut)
+            Form_Resize();
+    });
+
     // The design size, centred; the start shows it maximised.
-    resize(twipsToPixel(20250), twipsToPixel(10350) + menuBar()->sizeHint().height());
-    if (const QScreen* s = screen()) {
-        QRect r = rect();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    placeAtDesignSize();
     Form_Load();
 }
 
@@ -292,6 +295,32 @@ void Form1::buildMenus()
     connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
 }
 
+void Form1::placeAtDesignSize()
+{
+    const QSize client(twipsToPixel(20250), twipsToPixel(10350) + menuBar()->sizeHint().height());
+    const QScreen* s = screen();
+    if (!s) {
+        resize(client);
+        return;
+    }
+    const QWindow* handle = windowHandle();
+    const QMargins m = handle ? handle->frameMargins() : QMargins();
+    const QRect available = s->availableGeometry();
+    QRect frame(QPoint(), client.grownBy(m));
+    frame.moveCenter(available.center());
+    // The title bar stays reachable on a screen smaller than the design.
+    frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+    setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), client));
+}
+
+QSize Form1::outerSize() const
+{
+    // The frame margins asked afresh: a cached frame lags behind the window
+    // manager after a maximise or restore.
+    const QWindow* handle = windowHandle();
+    return handle ? size().grownBy(handle->frameMargins()) : frameGeometry().size();
+}
+
 void Form1::showMaximizedAtStart()
 {
     if (const QScreen* s = screen())
@@ -314,8 +343,8 @@ void Form1::Form_Load()
 
 void Form1::Form_Resize()
 {
-    const QRect frame = frameGeometry();
-    layoutRule(pixelsToTwips(frame.width()), pixelsToTwips(frame.height()));
+    m_laidOut = outerSize();
+    layoutRule(pixelsToTwips(m_laidOut.width()), pixelsToTwips(m_laidOut.height()));
 }
 
 void Form1::layoutRule(double W, double H)
@@ -347,6 +376,22 @@ void Form1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+    m_settle.start();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates now = windowState();
+    // Restored from maximised: the design size, not the screen-sized
+    // geometry the window had before it was maximised at start.
+    if ((change->oldState() & Qt::WindowMaximized) &&
+        !(now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        placeAtDesignSize();
+    m_settle.start();
 }
 
 void Form1::Slider1_Change()

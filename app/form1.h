@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 
 class QAction;
@@ -114,13 +115,19 @@ public:
     // Shows in the widgets what the handlers changed in the editor state.
     void syncFromState();
 
+    // The outer size in pixels: the window with its frame as it is now.
+    QSize outerSize() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
     void buildMenus();
+    // The design size, centred on the screen's available area.
+    void placeAtDesignSize();
     void pickDrawingColour(Colour colour);
     // Tool windows write to the main window that opened them last.
     template <class W>
@@ -131,6 +138,10 @@ private:
     PointerInput m_pointer;
     std::array<ClickLabel*, 39> m_lblColor{};
     bool m_backPick = false;
+    // The frame can settle after the resize that changed it: the rule runs
+    // again once it has.
+    QTimer m_settle;
+    QSize m_laidOut;
 };
 
 } // namespace pictra

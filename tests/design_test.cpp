@@ -39,6 +39,50 @@ TEST(MainWindowDesign, StartsMaximisedOverTheAvailableScreen)
     EXPECT_FALSE(form.backgroundPickMode());
 }
 
+// Restoring gives the design size centred on the screen, and the layout rule
+// follows the final outer size through every change of state.
+TEST(MainWindowDesign, RestoreAndMaximiseKeepTheDesignAndTheLayout)
+{
+    Form1 form;
+    form.showMaximizedAtStart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    const QSize client(1350, 690 + form.menuBar()->sizeHint().height());
+    const auto laidOutFor = [&](const QSize outer) {
+        return form.picDraw->surface().width() == outer.width() * 15.0 - 1875 &&
+               form.picDraw->surface().height() == outer.height() * 15.0 - 1600;
+    };
+    const auto settled = [&] {
+        // Until the frame settles; the wait ends as soon as it has.
+        for (int i = 0; i < 100 && !laidOutFor(form.frameGeometry().size()); ++i)
+            QTest::qWait(10);
+        QTest::qWait(80);
+        return laidOutFor(form.frameGeometry().size());
+    };
+    for (const char* step : {"restore", "maximise", "restore"}) {
+        SCOPED_TRACE(step);
+        if (step[0] == 'r') {
+            form.showNormal();
+            EXPECT_TRUE(settled());
+            EXPECT_EQ(form.size(), client);
+            const QRect frame = form.frameGeometry();
+            // Centred where it fits; on a smaller screen the title bar stays on it.
+            if (frame.width() <= available.width())
+                EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1);
+            else
+                EXPECT_EQ(frame.left(), available.left());
+            if (frame.height() <= available.height())
+                EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1);
+            else
+                EXPECT_EQ(frame.top(), available.top());
+        } else {
+            form.showMaximized();
+            EXPECT_TRUE(settled());
+            EXPECT_TRUE(form.frameGeometry().contains(available));
+        }
+    }
+}
+
 TEST(MainWindowDesign, ControlsStandAndLookAsDesigned)
 {
     Form1 form;
