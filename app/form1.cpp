@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
+#include <utility>
 #include <QSlider>
 
 namespace pictra {
@@ -228,6 +229,8 @@ Form1::Form1(QWidget* parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(50);
     connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (std::exchange(m_restorePending, false) && windowState() == Qt::WindowNoState)
+            placeAtDesignSize();
         if (outerSize() != m_laidOut)
             Form_Resize();
     });
@@ -389,8 +392,10 @@ void Form1::changeEvent(QEvent* event)
     // Restored from maximised: the design size, not the screen-sized
     // geometry the window had before it was maximised at start.
     if ((change->oldState() & Qt::WindowMaximized) &&
-        !(now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        !(now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
         placeAtDesignSize();
+        m_restorePending = true;
+    }
     m_settle.start();
 }
 

@@ -142,6 +142,7 @@ private:
     // again once it has.
     QTimer m_settle;
     QSize m_laidOut;
+    bool m_restorePending = false; // placed again with the settled frame
 };
 
 } // namespace pictra

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End to end: the real program on a virtual X server with a real window
-# manager. It must open maximised over the whole screen, and a left drag with
-# the real pointer must paint on the surface.
+# manager. It must open maximised over the whole screen, a left drag with
+# the real pointer must paint on the surface, and restoring and maximising
+# again must give the design size centred and a surface that follows.
 # Usage: paint.sh path/to/pictra
 set -euo pipefail
 
 app=$(readlink -f "${1:?usage: paint.sh path/to/pictra}")
-for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+for tool in Xvfb openbox xdotool xprop xwininfo wmctrl import convert; do
   command -v "$tool" >/dev/null || { echo "paint.sh: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
 
@@ -128,4 +129,37 @@ sleep 1
 after=$(non_white)
 kill -0 "$app_pid" 2>/dev/null || fail "pictra ended during the drag"
 [ "$after" -gt 500 ] || fail "the drag painted only $after pixels"
-echo "paint.sh: window fills the ${screen_w}x${screen_h} screen; the drag painted $after pixels"
+
+# The surface's width on screen: the white run along a row above the stroke.
+surface_width() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "${screen_w}x1+0+$((cy + 150))" +repage txt:- \
+    | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
+}
+# The layout rule: the surface is the outer width less 125 pixels.
+laid_out() {
+  local fw
+  read -r _ _ fw _ cx cy < <(frame)
+  [ "$(surface_width)" -eq $((fw - 125)) ]
+}
+centred() {
+  local fx fy fw fh
+  read -r fx fy fw fh _ _ < <(frame)
+  [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$screen_w" ] && [ $((fy + fh)) -le "$screen_h" ] \
+    && [ $(((screen_w - fw) / 2 - fx)) -ge -1 ] && [ $(((screen_w - fw) / 2 - fx)) -le 1 ] \
+    && [ $(((screen_h - fh) / 2 - fy)) -ge -1 ] && [ $(((screen_h - fh) / 2 - fy)) -le 1 ]
+}
+for step in restore maximise restore; do
+  if [ "$step" = restore ]; then
+    wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
+    wait_for 10 centred || fail "restored, the window is not centred on the screen: frame $(frame)"
+    [ "$(xwininfo -id "$wid" | awk '/^ *Width:/ {print $2}')" -eq 1350 ] || fail "restored width is not 1350: $(frame)"
+  else
+    wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+    wait_for 10 fills_screen || fail "maximised again, the window does not fill the screen: frame $(frame)"
+  fi
+  wait_for 10 laid_out || fail "after $step the surface is $(surface_width) pixels wide in frame $(frame)"
+done
+
+echo "paint.sh: window fills the ${screen_w}x${screen_h} screen; the drag painted $after pixels;" \
+  "restore, maximise and restore keep the design and the layout"
