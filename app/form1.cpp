@@ -4,6 +4,10 @@
 #include "extras/design.h"
 #include "extras/flatfield.h"
 #include "app/windows.h"
+#include "document/filecommands.h"
+#include "document/form3.h"
+#include "document/frmoptions.h"
+#include "document/old.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"
 #include "editor/numbers.h"
@@ -16,6 +20,7 @@
 #include "windows/tooltarget.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -122,6 +127,7 @@ Form1::Form1(QWidget* parent)
     : QMainWindow(parent),
       picDraw(nullptr),
       m_client(new ClickLabel(this)),
+      m_files(nullptr),
       m_editor((picDraw = new PicDraw(m_client))->surface(), files()),
       m_pointer(m_editor)
 {
@@ -225,6 +231,7 @@ Form1::Form1(QWidget* parent)
         return Signature::design();
     };
     buildMenus();
+    wireDocumentCommands();
 
     m_settle.setSingleShot(true);
     m_settle.setInterval(50);
@@ -322,6 +329,35 @@ QSize Form1::outerSize() const
     // manager after a maximise or restore.
     const QWindow* handle = windowHandle();
     return handle ? size().grownBy(handle->frameMargins()) : frameGeometry().size();
+}
+
+void Form1::wireDocumentCommands()
+{
+    m_files = new FileCommands(this, m_editor);
+    connect(opn, &QAction::triggered, m_files, &FileCommands::opn_Click);
+    connect(sav, &QAction::triggered, m_files, &FileCommands::sav_Click);
+    connect(ssss, &QAction::triggered, m_files, &FileCommands::ssss_Click);
+    connect(ne, &QAction::triggered, this, [] { windows::open<old>(); });
+    connect(Label3, &ClickLabel::clicked, this, [] { windows::open<old>(); });
+    connect(ext, &QAction::triggered, this, [] { confirmExit(); });
+    const auto openDimensions = [this] {
+        setToolTarget(&m_editor);
+        windows::open<frmOptions>();
+    };
+    connect(Label5, &ClickLabel::doubleClicked, this, openDimensions);
+    connect(Label6, &ClickLabel::doubleClicked, this, openDimensions);
+}
+
+void Form1::Form_QueryUnload()
+{
+    keepClosingDrawing(m_editor.surface);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Never refused: the exit confirmation takes the drawing over.
+    Form_QueryUnload();
+    QMainWindow::closeEvent(event);
 }
 
 void Form1::showMaximizedAtStart()

@@ -15,6 +15,7 @@ class QSlider;
 namespace pictra {
 
 class ClickLabel;
+class FileCommands;
 class FlatField;
 class PicDraw;
 
@@ -110,6 +111,11 @@ public:
     // Armed by a click on back; the next palette swatch sets the background.
     bool backgroundPickMode() const { return m_backPick; }
 
+    // The file dialog `cdl` and the timers of Open, Save and Save as.
+    FileCommands& fileCommands() { return *m_files; }
+    // The closing step, whatever closes the window.
+    void Form_QueryUnload();
+
     // Loads the tool chooser if needed and shows it.
     void showToolChooser();
     // Shows in the widgets what the handlers changed in the editor state.
@@ -121,11 +127,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
     void buildMenus();
+    void wireDocumentCommands();
     // The design size, centred on the screen's available area.
     void placeAtDesignSize();
     void pickDrawingColour(Colour colour);
@@ -134,6 +142,7 @@ private:
     void openToolWindow();
 
     ClickLabel* m_client; // the window's own background
+    FileCommands* m_files; // a child: recreated with the window
     Editor m_editor;
     PointerInput m_pointer;
     std::array<ClickLabel*, 39> m_lblColor{};

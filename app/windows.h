@@ -56,5 +56,23 @@ W& open()
     return w;
 }
 
+// Closes the window, running its close reaction, and destroys it; the next
+// load creates it again from its design. A window that refuses to close
+// stays loaded.
+template <class W>
+void unload()
+{
+    QPointer<W>& s = slot<W>();
+    W* w = s.data();
+    if (!w)
+        return;
+    s = nullptr; // at once: it may be loaded again before it is gone
+    if (!w->close()) {
+        s = w;
+        return;
+    }
+    w->deleteLater(); // not at once: it may be what is running now
+}
+
 } // namespace windows
 } // namespace pictra

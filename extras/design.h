@@ -2,7 +2,9 @@
 
 #include "editor/twips.h"
 
+#include <QGuiApplication>
 #include <QRectF>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -55,6 +57,23 @@ inline void setTwipsHeight(QWidget* w, double height)
     QRectF r = twipsRect(w);
     r.setHeight(height);
     placeTwips(w, r);
+}
+
+// A window's client area in twips; the window cannot be resized.
+inline void setFixedClientTwips(QWidget* window, double width, double height)
+{
+    window->setFixedSize(twipsToPixel(width), twipsToPixel(height));
+}
+
+// Centres the window's frame on its screen's available area.
+inline void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace pictra

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "editor/colour.h"
+
+#include <QWidget>
+
+namespace pictra {
+
+class ClickLabel;
+
+// The question "Are You Sure ?" with the clickable answers "Yes" and "No"
+// in a frameless window with a dashed outline, centred on the screen.
+class Confirmation : public QWidget {
+    Q_OBJECT
+public:
+    ClickLabel* Label1; // "Are You Sure ?"
+    ClickLabel* Label2; // "Yes"
+    ClickLabel* Label3; // "No"
+
+protected:
+    struct Design {
+        Qt::WindowFlags flags;
+        Colour background;
+        QRectF question;
+        Colour questionColour;
+        QRectF yes;
+        QRectF no;
+        Colour answerColour;
+        bool answersCentred;
+    };
+    Confirmation(const char* name, const Design& design);
+
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace pictra

@@ -1,0 +1,107 @@
+#include "document/filecommands.h"
+
+#include "app/errortrap.h"
+#include "document/picturefile.h"
+#include "editor/editor.h"
+#include "editor/errors.h"
+#include "editor/surface.h"
+
+#include <QFileDialog>
+
+namespace pictra {
+
+FileCommands::FileCommands(QWidget* window, Editor& editor)
+    : QObject(window), m_window(window), m_editor(editor), m_cdl(new QFileDialog(window))
+{
+    m_cdl->setObjectName(QStringLiteral("cdl"));
+    // The same dialog on every desktop, so every desktop and the tests drive it alike.
+    m_cdl->setOption(QFileDialog::DontUseNativeDialog);
+    // The suffix is appended after the dialog: asking about the name as typed would ask about the wrong file.
+    m_cdl->setOption(QFileDialog::DontConfirmOverwrite);
+    for (QTimer* t : {&opener, &saver, &saqav}) {
+        t->setSingleShot(true);
+        t->setInterval(10);
+    }
+    connect(&opener, &QTimer::timeout, this, &FileCommands::opener_Timer);
+    connect(&saver, &QTimer::timeout, this, &FileCommands::saver_Timer);
+    connect(&saqav, &QTimer::timeout, this, &FileCommands::saqav_Timer);
+}
+
+FileCommands::~FileCommands() = default;
+
+bool FileCommands::ask(const QString& title, bool saving)
+{
+    m_cdl->setWindowTitle(title);
+    m_cdl->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    m_cdl->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // One entry named by the filter text; it lists the files ending so.
+    const QString pattern = m_filter.startsWith(u'*') ? m_filter : u'*' + m_filter;
+    m_cdl->setNameFilter(QStringLiteral("%1 (%2)").arg(m_filter, pattern));
+    if (!m_fileName.isEmpty())
+        m_cdl->selectFile(m_fileName);
+    if (m_cdl->exec() != QDialog::Accepted || m_cdl->selectedFiles().isEmpty())
+        return false; // a cancelled dialog leaves everything as it was
+    m_fileName = m_cdl->selectedFiles().constFirst();
+    return true;
+}
+
+void FileCommands::opn_Click()
+{
+    if (ask(QStringLiteral("Open"), false))
+        opener.start();
+}
+
+void FileCommands::sav_Click()
+{
+    m_filter = QStringLiteral(".jpg");
+    if (ask(QStringLiteral("Save"), true))
+        saver.start();
+}
+
+void FileCommands::ssss_Click()
+{
+    m_filter = QStringLiteral(".pictra");
+    if (ask(QStringLiteral("Save as"), true))
+        saqav.start();
+}
+
+void FileCommands::opener_Timer()
+{
+    try {
+        Surface& surface = m_editor.surface;
+        const QImage picture = readPicture(m_fileName, surface.pixelSize());
+        // The opened file replaces the drawing: keep it for undo first.
+        m_editor.takeUndoSnapshot();
+        surface.setPicture(picture);
+    } catch (const AppError& error) {
+        showErrorTrap(m_window, error);
+    }
+    opener.stop();
+    emit done();
+}
+
+void FileCommands::save(const QString& suffix)
+{
+    // Appended even to a name that ends with it already.
+    const QString path = m_fileName + suffix;
+    try {
+        writeBitmap(m_editor.surface.image(), path);
+    } catch (const AppError& error) {
+        showErrorTrap(m_window, error);
+    }
+    emit done();
+}
+
+void FileCommands::saver_Timer()
+{
+    save(QStringLiteral(".jpg"));
+    saver.stop();
+}
+
+void FileCommands::saqav_Timer()
+{
+    save(QStringLiteral(".pictra"));
+    saqav.stop();
+}
+
+} // namespace pictra

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QFileDialog;
+class QWidget;
+
+namespace pictra {
+
+class Editor;
+
+// Open, Save and Save as of one main window: its file dialog `cdl`, which
+// keeps title, filter text and file name while the window lives, and the
+// three one-shot timers whose ticks do the file work after the dialog has
+// closed.
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    FileCommands(QWidget* window, Editor& editor);
+    ~FileCommands() override;
+
+    void opn_Click();
+    void sav_Click();
+    void ssss_Click();
+    void opener_Timer();
+    void saver_Timer();
+    void saqav_Timer();
+
+    QFileDialog* cdl() const { return m_cdl; }
+    QString fileName() const { return m_fileName; }
+    QString filterText() const { return m_filter; }
+
+    QTimer opener;
+    QTimer saver;
+    QTimer saqav;
+
+signals:
+    // After a tick's file work, whatever its outcome.
+    void done();
+
+private:
+    // Shows the dialog; false when the user cancelled it.
+    bool ask(const QString& title, bool saving);
+    void save(const QString& suffix);
+
+    QWidget* m_window;
+    Editor& m_editor;
+    QFileDialog* m_cdl; // owned by the window
+    QString m_filter = QStringLiteral("*.jpg");
+    QString m_fileName;
+};
+
+} // namespace pictra

@@ -1,0 +1,79 @@
+#include "document/form3.h"
+
+#include "app/form1.h"
+#include "app/windows.h"
+#include "editor/errors.h"
+#include "editor/numbers.h"
+#include "editor/surface.h"
+#include "extras/clicklabel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace pictra {
+
+Form3::Form3()
+    : Confirmation("Form3", {Qt::Tool, SystemColour::InactiveBorder, QRectF(1680, 720, 4455, 615),
+                             SystemColour::WindowText, QRectF(600, 1920, 495, 615), QRectF(6720, 1920, 495, 615),
+                             SystemColour::ActiveTitleText, false})
+{
+    connect(Label2, &ClickLabel::clicked, this, &Form3::Label2_Click);
+    connect(Label3, &ClickLabel::clicked, this, &Form3::Label3_Click);
+}
+
+void Form3::Label2_Click()
+{
+    // No window is asked and nothing is saved.
+    QCoreApplication::exit(0);
+}
+
+void Form3::Label3_Click()
+{
+    double tag = 0;
+    try {
+        tag = parseNumber(sav.tag);
+    } catch (const AppError&) {
+    }
+    if (tag == 1) {
+        Form1& main = windows::load<Form1>();
+        main.editor().surface.setPicture(sav.picture);
+        main.showMaximizedAtStart();
+    }
+    m_unloading = true;
+    windows::unload<Form3>();
+}
+
+void Form3::closeEvent(QCloseEvent* event)
+{
+    // Only "Yes" and "No" answer it: closed from outside while the main
+    // window is gone, the program would run on with no window at all.
+    if (!m_unloading) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void keepClosingDrawing(Surface& surface)
+{
+    Form3& f = windows::load<Form3>();
+    f.sav.width = surface.width();
+    f.sav.height = surface.height();
+    f.sav.picture = surface.snapshot();
+    f.sav.tag = QStringLiteral("1");
+    windows::open<Form3>();
+}
+
+void confirmExit()
+{
+    windows::load<Form3>().sav.tag = QStringLiteral("0");
+    windows::open<Form3>();
+}
+
+void sessionEnding()
+{
+    if (windows::loaded<Form1>())
+        windows::unload<Form1>();
+}
+
+} // namespace pictra
