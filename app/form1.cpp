@@ -362,9 +362,12 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::showMaximizedAtStart()
 {
-    if (const QScreen* s = screen())
+    // Already maximised, the window keeps its place and only comes forward.
+    if (const QScreen* s = screen(); s && !isMaximized())
         setGeometry(s->availableGeometry());
     showMaximized();
+    raise();
+    activateWindow();
 }
 
 ClickLabel* Form1::lblColor(int index) const

@@ -1,0 +1,408 @@
+#include "app/form1.h"
+#include "app/windows.h"
+#include "document/filecommands.h"
+#include "document/form3.h"
+#include "document/frmoptions.h"
+#include "document/old.h"
+#include "document/picturefile.h"
+#include "editor/picdraw.h"
+#include "extras/clicklabel.h"
+#include "extras/flatfield.h"
+#include "history/undoring.h"
+#include "modal.h"
+#include "test_util.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace pictra;
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The program's own main window, loaded as the program loads it.
+class Document : public ::testing::Test {
+protected:
+    void SetUp() override { showMain(); }
+    void TearDown() override
+    {
+        windows::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Form1& showMain()
+    {
+        Form1& f = windows::load<Form1>();
+        f.showMaximizedAtStart();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        return f;
+    }
+    static Form1* main() { return windows::loaded<Form1>(); }
+    static Surface& surface() { return main()->editor().surface; }
+
+    // A red bar on the surface, drawn with the real pointer.
+    static void drawBar(int y = 30)
+    {
+        Form1& f = *main();
+        f.editor().state.tool = 12;
+        f.sizer->setText("60");
+        QTest::mousePress(f.picDraw, Qt::LeftButton, {}, QPoint(20, y));
+        QTest::mouseMove(f.picDraw, QPoint(120, y));
+        QTest::mouseRelease(f.picDraw, Qt::LeftButton, {}, QPoint(120, y));
+        surface().setForeColor(Colour::rgb(255, 0, 0));
+        surface().line(20 * 15, y * 15, 120 * 15, y * 15, Colour::rgb(255, 0, 0));
+        surface().flush();
+    }
+
+    // Runs a file command with the dialog answered by name ("" cancels) and
+    // waits for its timer's work.
+    void fileCommand(QAction* action, const QString& name, ModalAnswers& answers)
+    {
+        answers.names.push_back(name);
+        QSignalSpy done(&main()->fileCommands(), &FileCommands::done);
+        action->trigger();
+        if (!name.isEmpty())
+            ASSERT_TRUE(done.wait(2000));
+        else
+            QTest::qWait(40); // a tick, if one had been started
+    }
+
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+bool sameImage(const QImage& a, const QImage& b)
+{
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+TEST_F(Document, SaveAppendsItsSuffixAndOpenReadsItBack)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    ModalAnswers answers;
+    const struct {
+        QAction* action;
+        const char* typed;
+        const char* written;
+        const char* title;
+    } cases[] = {
+        {main()->sav, "cat", "cat.jpg", "Save"},
+        {main()->sav, "cat.jpg", "cat.jpg.jpg", "Save"},
+        {main()->ssss, "dog", "dog.pictra", "Save as"},
+        {main()->ssss, "dog.pictra", "dog.pictra.pictra", "Save as"},
+    };
+    for (const auto& c : cases) {
+        fileCommand(c.action, path(QString::fromLatin1(c.typed)), answers);
+        EXPECT_EQ(answers.dialogTitle, c.title);
+        const QByteArray bytes = readAll(path(QString::fromLatin1(c.written)));
+        EXPECT_EQ(bytes.left(2), "BM") << c.written;
+        EXPECT_TRUE(sameImage(readPicture(path(QString::fromLatin1(c.written)), QSize(5000, 5000)), drawn))
+            << c.written;
+    }
+    EXPECT_FALSE(QFile::exists(path("cat"))); // only the suffixed names
+
+    // Open a .pictra: recognised by its content, drawn over a fresh drawing.
+    surface().setPicture(QImage());
+    fileCommand(main()->opn, path("dog.pictra"), answers);
+    EXPECT_EQ(answers.dialogTitle, "Open");
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(Document, TheDialogKeepsItsFilterTextBetweenCommands)
+{
+    ModalAnswers answers;
+    fileCommand(main()->opn, QString(), answers);
+    EXPECT_TRUE(answers.dialogFilters.value(0).startsWith("*.jpg")) << answers.dialogFilters.value(0).toStdString();
+    fileCommand(main()->sav, path("a"), answers);
+    fileCommand(main()->opn, QString(), answers);
+    EXPECT_TRUE(answers.dialogFilters.value(0).startsWith(".jpg "));
+    fileCommand(main()->ssss, path("b"), answers);
+    fileCommand(main()->opn, QString(), answers);
+    EXPECT_TRUE(answers.dialogFilters.value(0).startsWith(".pictra "));
+    EXPECT_EQ(main()->fileCommands().fileName(), path("b")); // the name as confirmed, no suffix
+}
+
+TEST_F(Document, ACancelledDialogChangesNothing)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    ModalAnswers answers;
+    fileCommand(main()->sav, path("kept"), answers);
+    const QByteArray saved = readAll(path("kept.jpg"));
+    drawBar(60);
+    const QImage later = surface().image();
+    for (QAction* action : {main()->opn, main()->sav, main()->ssss}) {
+        fileCommand(action, QString(), answers);
+        EXPECT_TRUE(sameImage(surface().image(), later));
+    }
+    EXPECT_EQ(readAll(path("kept.jpg")), saved);
+    EXPECT_FALSE(QFile::exists(path("kept.pictra")));
+    EXPECT_FALSE(QFile::exists(path(".jpg")));
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_FALSE(sameImage(drawn, later));
+}
+
+TEST_F(Document, OpenIsUndoneLikeAnyWholePictureChange)
+{
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 128, 0));
+    writeBitmap(picture, path("green.bmp"));
+    drawBar();
+    const QImage drawn = surface().image();
+    ModalAnswers answers;
+    fileCommand(main()->opn, path("green.bmp"), answers);
+    EXPECT_EQ(surface().image().pixel(10, 10), qRgb(0, 128, 0));
+    EXPECT_EQ(surface().image().pixel(60, 10), qRgb(255, 255, 255));
+    main()->und->trigger();
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+}
+
+TEST_F(Document, AFileThatCannotBeOpenedShowsTheBoxOnceAndKeepsTheDrawing)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    QFile text(path("notes.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture here\n");
+    text.close();
+    writeBitmap(QImage(30, 30, QImage::Format_RGB32), path("cut.bmp"));
+    QFile cut(path("cut.bmp"));
+    ASSERT_TRUE(cut.resize(200));
+
+    for (const char* name : {"notes.jpg", "cut.bmp"}) {
+        for (const auto button : {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}) {
+            ModalAnswers answers;
+            answers.button = button;
+            fileCommand(main()->opn, path(QString::fromLatin1(name)), answers);
+            ASSERT_EQ(answers.boxes.size(), 1u) << name;
+            EXPECT_EQ(answers.boxes[0].title, "Error: 481");
+            EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
+            EXPECT_TRUE(answers.boxes[0].text.contains(path(QString::fromLatin1(name))));
+            EXPECT_TRUE(sameImage(surface().image(), drawn)) << name;
+            EXPECT_FALSE(main()->fileCommands().opener.isActive());
+        }
+    }
+}
+
+TEST_F(Document, AFailedSaveShowsTheBoxAndTheProgramRunsOn)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    ModalAnswers answers;
+    // The dialog takes the name; with its suffix the file system refuses it.
+    const QString tooLong = path(QString(253, u'x'));
+    fileCommand(main()->sav, tooLong, answers);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].title.startsWith("Error: "));
+    EXPECT_TRUE(answers.boxes[0].text.contains(tooLong + ".jpg"));
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+    // And the next save works.
+    fileCommand(main()->sav, path("cat"), answers);
+    EXPECT_EQ(readAll(path("cat.jpg")).left(2), "BM");
+}
+
+TEST_F(Document, ConfirmationsAreDesignedAsTheyStand)
+{
+    main()->ne->trigger();
+    old* n = windows::loaded<old>();
+    ASSERT_NE(n, nullptr);
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_EQ(n->windowTitle(), "Form4");
+    EXPECT_TRUE(n->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE((n->windowFlags() & Qt::WindowType_Mask) == Qt::Tool); // in the taskbar
+    main()->ext->trigger();
+    Form3* e = windows::loaded<Form3>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(e->windowFlags() & Qt::WindowType_Mask, Qt::Tool); // not in the taskbar
+    for (Confirmation* c : std::initializer_list<Confirmation*>{n, e}) {
+        EXPECT_EQ(c->size(), QSize(519, 203));
+        EXPECT_EQ(c->Label1->text(), "Are You Sure ?");
+        EXPECT_EQ(c->Label2->text(), "Yes");
+        EXPECT_EQ(c->Label3->text(), "No");
+        const QRect available = c->screen()->availableGeometry();
+        EXPECT_LE(std::abs(c->frameGeometry().center().x() - available.center().x()), 1);
+    }
+    EXPECT_EQ(e->sav.tag, "0");
+}
+
+TEST_F(Document, ClosingTheMainWindowKeepsTheDrawingForNo)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    main()->editor().state.tool = 2;
+    main()->sizer->setText("500");
+    QTest::mouseClick(main()->lblColor(0), Qt::LeftButton);
+    ASSERT_EQ(main()->editor().state.selet, Colour::rgb(255, 0, 0));
+
+    main()->windowHandle()->close(); // as the close button does
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main(), nullptr);
+    Form3* e = windows::loaded<Form3>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->sav.tag, "1");
+    // Only its answers close it: the program must not run on without a window.
+    e->windowHandle()->close();
+    EXPECT_TRUE(e->isVisible());
+
+    QTest::mouseClick(e->Label3, Qt::LeftButton); // "No"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows::loaded<Form3>(), nullptr);
+    ASSERT_NE(main(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+    EXPECT_TRUE(main()->isMaximized());
+    EXPECT_TRUE(sameImage(surface().image().copy(QRect(QPoint(), drawn.size())), drawn));
+    // Everything else starts again from the design.
+    EXPECT_EQ(main()->editor().state.tool, 9);
+    EXPECT_EQ(main()->sizer->text(), "100");
+    EXPECT_EQ(main()->editor().state.selet, Colour::rgb(0, 0, 0));
+}
+
+TEST_F(Document, NewThenNoOnTheExitConfirmationPutsTheOldDrawingOnTheFreshWindow)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    Form1* before = main();
+    QTest::mouseClick(main()->Label3, Qt::LeftButton); // the "Transparency" caption
+    old* n = windows::loaded<old>();
+    ASSERT_NE(n, nullptr);
+    QTest::mouseClick(n->Label2, Qt::LeftButton); // "Yes"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows::loaded<old>(), nullptr);
+    ASSERT_NE(main(), nullptr);
+    EXPECT_NE(main(), before);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+    EXPECT_EQ(paintedPixels(surface().image()), 0);
+    Form3* e = windows::loaded<Form3>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->sav.tag, "1");
+
+    // Undo on the fresh window brings the old drawing back, and redo the new one.
+    main()->und->trigger();
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+    main()->red->trigger();
+    EXPECT_EQ(paintedPixels(surface().image()), 0);
+
+    QTest::mouseClick(e->Label3, Qt::LeftButton); // "No" on the exit confirmation
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows::loaded<Form3>(), nullptr);
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+}
+
+TEST_F(Document, NoOnNewAndNoOnExitOnlyClose)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    Form1* before = main();
+    main()->ne->trigger();
+    QTest::mouseClick(windows::loaded<old>()->Label3, Qt::LeftButton);
+    main()->ext->trigger();
+    QTest::mouseClick(windows::loaded<Form3>()->Label3, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows::loaded<old>(), nullptr);
+    EXPECT_EQ(windows::loaded<Form3>(), nullptr);
+    EXPECT_EQ(main(), before);
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+}
+
+TEST_F(Document, YesOnTheExitConfirmationEndsTheProgram)
+{
+    main()->ext->trigger();
+    Form3* e = windows::loaded<Form3>();
+    ASSERT_NE(e, nullptr);
+    QEventLoop loop; // stands for the program's own loop
+    QTimer::singleShot(0, e, [e] { QTest::mouseClick(e->Label2, Qt::LeftButton); });
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
+    EXPECT_EQ(loop.exec(), 0);
+    // The program would end here. Ending the application's own loop once
+    // more clears the request, so the dialogs of later tests run again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+TEST_F(Document, TheSessionEndLeavesTheProgramOnTheConfirmation)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    sessionEnding();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main(), nullptr);
+    Form3* e = windows::loaded<Form3>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(sameImage(e->sav.picture.toImage(), drawn));
+}
+
+TEST_F(Document, DimensionsAreCheckedBeforeTheSurfaceTakesThem)
+{
+    const struct {
+        const char* width;
+        const char* height;
+        double setWidth; // 0: refused, the window stays
+        double setHeight;
+        int boxes;
+    } cases[] = {
+        {"250", "250", 250, 250, 0},
+        {"18735", "10215", 18735, 10215, 0},
+        {"249", "3000", 0, 0, 0},
+        {"18736", "3000", 0, 0, 0},
+        {"3000", "249", 0, 0, 0},
+        {"3000", "10216", 0, 0, 0},
+        {"0", "3000", 0, 0, 0},
+        {"300.9", "3000", 300, 3000, 0},
+        {" 400 ", "3000", 400, 3000, 0},
+        {"abc", "3000", 0, 0, 1},
+        {"3000", "", 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        QTest::mouseDClick(main()->Label6, Qt::LeftButton);
+        frmOptions* w = windows::loaded<frmOptions>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), "Options");
+        const double width = surface().width();
+        const double height = surface().height();
+        EXPECT_EQ(w->Text1->text(), QString::number(std::floor(width), 'f', 0));
+        EXPECT_EQ(w->Text2->text(), QString::number(std::floor(height), 'f', 0));
+
+        w->Text1->setText(QString::fromLatin1(c.width));
+        w->Text2->setText(QString::fromLatin1(c.height));
+        ModalAnswers answers;
+        QTest::mouseClick(w->Label4, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(int(answers.boxes.size()), c.boxes);
+        if (c.boxes)
+            EXPECT_EQ(answers.boxes[0].title, "Error: 13");
+        if (c.setWidth > 0) {
+            EXPECT_EQ(windows::loaded<frmOptions>(), nullptr);
+            EXPECT_EQ(surface().width(), c.setWidth);
+            EXPECT_EQ(surface().height(), c.setHeight);
+            EXPECT_EQ(main()->picDraw->size(), surface().pixelSize());
+        } else {
+            ASSERT_EQ(windows::loaded<frmOptions>(), w);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->Text1->text(), c.width);
+            EXPECT_EQ(w->Text2->text(), c.height);
+            EXPECT_EQ(surface().width(), width);
+            EXPECT_EQ(surface().height(), height);
+            windows::unload<frmOptions>();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}

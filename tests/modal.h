@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <vector>
+
+// Answers the modal windows that open while it lives, as a user would: types
+// the next queued name into a file dialog and confirms it (an empty name
+// cancels with Escape), and presses the given button in a message box,
+// noting its title and text.
+class ModalAnswers : public QObject {
+public:
+    ModalAnswers()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+    std::deque<QString> names;
+    QMessageBox::StandardButton button = QMessageBox::Ignore;
+
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    std::vector<Box> boxes;
+    int dialogs = 0;
+    QString dialogTitle;
+    QStringList dialogFilters;
+
+private:
+    void poll()
+    {
+        if (m_last && !m_last->isVisible())
+            m_last = nullptr; // closed: the same dialog may come again
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == m_last)
+            return;
+        if (auto* d = qobject_cast<QFileDialog*>(w)) {
+            if (!d->isVisible())
+                return;
+            if (!d->isActiveWindow()) {
+                d->activateWindow();
+                return;
+            }
+            // It lists its folder in the background and may select again
+            // when done: let it settle as a user's eye would.
+            if (w != m_settling) {
+                m_settling = w;
+                m_polls = 0;
+            }
+            if (++m_polls < 10)
+                return;
+            m_last = w;
+            ++dialogs;
+            dialogTitle = d->windowTitle();
+            dialogFilters = d->nameFilters();
+            const QString name = names.empty() ? QString() : names.front();
+            if (!names.empty())
+                names.pop_front();
+            if (name.isEmpty()) {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            // The user goes to the folder first, then types the name: typing a
+            // path letter by letter makes the dialog wander into each folder.
+            const QFileInfo target(name);
+            d->setDirectory(target.absolutePath());
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            // Into the name field, as a click puts the user there: the
+            // dialog drops its old selection only for a focused field.
+            d->activateWindow();
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->setFocus(Qt::MouseFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, target.fileName());
+            QApplication::processEvents();
+            if (edit->text() != target.fileName()) {
+                m_last = nullptr; // retyped at the next poll
+                return;
+            }
+            // A name that matches a file opens the completion list; the
+            // user closes it before confirming.
+            if (QCompleter* c = edit->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (auto* b = qobject_cast<QMessageBox*>(w)) {
+            if (!b->isVisible())
+                return;
+            m_last = w;
+            boxes.push_back({b->windowTitle(), b->text(), b->icon()});
+            b->button(button)->click();
+        }
+    }
+
+    QTimer m_poll;
+    QPointer<QWidget> m_last;
+    QPointer<QWidget> m_settling;
+    int m_polls = 0;
+};

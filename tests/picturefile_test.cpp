@@ -1,0 +1,190 @@
+#include "document/picturefile.h"
+#include "test_util.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pictra;
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+quint32 le32(const QByteArray& b, int at)
+{
+    return quint8(b[at]) | quint8(b[at + 1]) << 8 | quint8(b[at + 2]) << 16 | quint32(quint8(b[at + 3])) << 24;
+}
+
+// A picture with a different colour in each corner, so flips and shifts show.
+QImage corners(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(255, 255, 255));
+    img.setPixel(0, 0, qRgb(255, 0, 0));
+    img.setPixel(w - 1, 0, qRgb(0, 255, 0));
+    img.setPixel(0, h - 1, qRgb(0, 0, 255));
+    img.setPixel(w - 1, h - 1, qRgb(10, 20, 30));
+    return img;
+}
+
+QByteArray encoded(const QImage& img, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(img);
+    return bytes;
+}
+
+class PictureFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+} // namespace
+
+TEST_F(PictureFiles, BitmapIs24BitsBottomUpWithPaddedRows)
+{
+    const QImage img = corners(5, 3); // 15 bytes a row, padded to 16
+    writeBitmap(img, path("odd.bmp"));
+    const QByteArray b = readAll(path("odd.bmp"));
+    ASSERT_GE(b.size(), 54);
+    EXPECT_EQ(b.left(2), "BM");
+    EXPECT_EQ(le32(b, 2), quint32(b.size()));
+    EXPECT_EQ(le32(b, 10), 54u);               // no palette
+    EXPECT_EQ(le32(b, 14), 40u);               // information header
+    EXPECT_EQ(qint32(le32(b, 18)), 5);
+    EXPECT_EQ(qint32(le32(b, 22)), 3);         // positive: bottom-up
+    EXPECT_EQ(quint8(b[28]) | quint8(b[29]) << 8, 24);
+    EXPECT_EQ(le32(b, 30), 0u);                // uncompressed
+    EXPECT_EQ(b.size(), 54 + 3 * 16);
+    // The first stored row is the bottom one: blue at its left, in B, G, R order.
+    EXPECT_EQ(b.mid(54, 3), QByteArray("\xff\x00\x00", 3));
+    EXPECT_EQ(b.mid(54 + 12, 3), QByteArray("\x1e\x14\x0a", 3));
+    // The last stored row is the top one: red at its left.
+    EXPECT_EQ(b.mid(54 + 32, 3), QByteArray("\x00\x00\xff", 3));
+    EXPECT_EQ(readPicture(path("odd.bmp"), QSize(100, 100)), img);
+}
+
+TEST_F(PictureFiles, ReadsByContentWhateverTheName)
+{
+    const QImage img = corners(20, 10);
+    writeBitmap(img, path("dog.pictra"));
+    EXPECT_EQ(readPicture(path("dog.pictra"), QSize(100, 100)), img);
+
+    // A real JPEG named .jpg, and one named as if it were a bitmap.
+    QImage flat(16, 16, QImage::Format_RGB32);
+    flat.fill(qRgb(200, 40, 40));
+    writeAll(path("sky.jpg"), encoded(flat, "jpeg"));
+    writeAll(path("sky.bmp"), encoded(flat, "jpeg"));
+    for (const char* name : {"sky.jpg", "sky.bmp"}) {
+        const QImage read = readPicture(path(name), QSize(100, 100));
+        ASSERT_EQ(read.size(), QSize(16, 16)) << name;
+        const QRgb c = read.pixel(8, 8);
+        EXPECT_NEAR(qRed(c), 200, 8) << name;
+        EXPECT_NEAR(qGreen(c), 40, 8) << name;
+    }
+}
+
+TEST_F(PictureFiles, ReadsOnlyWhatTheSurfaceShows)
+{
+    const QImage img = corners(300, 200);
+    writeBitmap(img, path("big.bmp"));
+    writeAll(path("big.jpg"), encoded(img, "jpeg"));
+    for (const char* name : {"big.bmp", "big.jpg"}) {
+        const QImage read = readPicture(path(name), QSize(120, 50));
+        EXPECT_EQ(read.size(), QSize(120, 50)) << name;
+    }
+    EXPECT_EQ(readPicture(path("big.bmp"), QSize(120, 50)).pixel(0, 0), qRgb(255, 0, 0));
+}
+
+TEST_F(PictureFiles, RefusesWhatIsMissingBrokenOrLying)
+{
+    writeBitmap(corners(40, 30), path("good.bmp"));
+    const QByteArray bmp = readAll(path("good.bmp"));
+    QByteArray huge = bmp; // claims 60000 x 60000 pixels
+    for (int at : {18, 22}) {
+        huge[at] = char(0x60);
+        huge[at + 1] = char(0xEA);
+        huge[at + 2] = 0;
+        huge[at + 3] = 0;
+    }
+    QByteArray tall = bmp; // claims 16000 rows, has 30
+    tall[22] = char(0x80);
+    tall[23] = char(0x3E);
+    QImage flat(64, 64, QImage::Format_RGB32);
+    flat.fill(qRgb(0, 0, 255));
+    const QByteArray jpeg = encoded(flat, "jpeg");
+
+    const struct {
+        const char* name;
+        QByteArray bytes; // nothing written when null
+        int error;
+    } cases[] = {
+        {"missing.bmp", QByteArray(), 53},
+        {"text.jpg", "this is not a picture\n", 481},
+        {"empty.bmp", QByteArray(""), 481},
+        {"cut.bmp", bmp.left(bmp.size() / 2), 481},
+        {"header-only.bmp", bmp.left(54), 481},
+        {"huge.bmp", huge, 481},
+        {"tall.bmp", tall, 481},
+        {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3), 481},
+    };
+    for (const auto& c : cases) {
+        const QString p = path(QString::fromLatin1(c.name));
+        if (!c.bytes.isNull())
+            writeAll(p, c.bytes);
+        EXPECT_EQ(errorOf([&] { readPicture(p, QSize(100, 100)); }), c.error) << c.name;
+    }
+    EXPECT_EQ(errorOf([&] { readPicture(dir.path(), QSize(100, 100)); }), 75);
+    EXPECT_EQ(errorOf([&] { readPicture(QString(), QSize(100, 100)); }), 53);
+}
+
+TEST_F(PictureFiles, AFailedSaveKeepsTheOldFile)
+{
+    writeBitmap(corners(8, 8), path("keep.bmp"));
+    const QByteArray before = readAll(path("keep.bmp"));
+    QDir(dir.path()).mkdir("locked");
+    writeBitmap(corners(8, 8), path("locked/cat.jpg"));
+    const QByteArray lockedBefore = readAll(path("locked/cat.jpg"));
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool root = QFileInfo(path("locked")).isWritable(); // root writes anyway
+
+    const struct {
+        QString target;
+        bool fails;
+    } cases[] = {
+        {path("no/such/folder/cat.jpg"), true},
+        {path(QString(300, u'x')), true}, // longer than a name may be
+        {path("locked/cat.jpg"), !root},
+    };
+    for (const auto& c : cases) {
+        std::string description;
+        try {
+            writeBitmap(corners(8, 8).mirrored(), c.target);
+        } catch (const AppError& e) {
+            description = e.description().toStdString();
+        }
+        EXPECT_EQ(!description.empty(), c.fails) << c.target.toStdString();
+        if (c.fails)
+            EXPECT_NE(description.find(c.target.toStdString()), std::string::npos) << description;
+    }
+    if (!root)
+        EXPECT_EQ(readAll(path("locked/cat.jpg")), lockedBefore);
+    EXPECT_EQ(readAll(path("keep.bmp")), before);
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
