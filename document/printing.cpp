@@ -38,7 +38,7 @@ bool printPicture(QWidget* parent, const QImage& picture)
     const QString name = info.printerName();
 
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setColorMode(QPrinter::Color);  // a driver's grey default would lose the drawing's colours
+    printer.setColorMode(QPrinter::Color);  // whatever the driver prefers
     printer.setDocName(QStringLiteral("Pictra picture"));
 
     QPainter painter;

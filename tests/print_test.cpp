@@ -106,11 +106,14 @@ protected:
         // Only the tests' own scheduler decides the default printer.
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
-        scheduler = std::make_unique<PrivateScheduler>();
-        // Before anything asks CUPS: the client library keeps the first server it uses.
-        qputenv("CUPS_SERVER", scheduler->server().toLocal8Bit());
+        // One per process, set before anything asks CUPS: the client library
+        // keeps the first server it uses, also through repeated runs.
+        if (!scheduler) {
+            scheduler = std::make_unique<PrivateScheduler>();
+            qputenv("CUPS_SERVER", scheduler->server().toLocal8Bit());
+        }
     }
-    static void TearDownTestSuite() { scheduler.reset(); }
+    static void TearDownTestSuite() { scheduler->stop(); }
 
     void SetUp() override
     {
