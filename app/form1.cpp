@@ -12,6 +12,7 @@
 #include "editor/fonts.h"
 #include "editor/numbers.h"
 #include "editor/picdraw.h"
+#include "extras/about.h"
 #include "extras/artwork.h"
 #include "history/undoring.h"
 #include "windows/adv.h"
@@ -303,6 +304,7 @@ void Form1::buildMenus()
     connect(tts, &QAction::triggered, this, &Form1::tts_Click);
     connect(sizey, &QAction::triggered, this, &Form1::sizey_Click);
     connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
+    connect(abbot, &QAction::triggered, this, &Form1::abbot_Click);
 }
 
 void Form1::placeAtDesignSize()
@@ -504,6 +506,11 @@ void Form1::adscir_Click()
 void Form1::tts_Click()
 {
     openToolWindow<sintheeta>();
+}
+
+void Form1::abbot_Click()
+{
+    windows::open<about>();
 }
 
 void Form1::sizey_Click()

@@ -101,6 +101,7 @@ public:
     void tts_Click();
     void sizey_Click();
     void oorig_Click();
+    void abbot_Click();
 
     void lblColor_Click(int index);
     void back_Click();
