@@ -14,6 +14,7 @@
 #include "editor/picdraw.h"
 #include "extras/about.h"
 #include "extras/artwork.h"
+#include "extras/mmd.h"
 #include "history/undoring.h"
 #include "windows/adv.h"
 #include "windows/frmoptions1.h"
@@ -305,6 +306,7 @@ void Form1::buildMenus()
     connect(sizey, &QAction::triggered, this, &Form1::sizey_Click);
     connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
     connect(abbot, &QAction::triggered, this, &Form1::abbot_Click);
+    connect(etm, &QAction::triggered, this, &Form1::etm_Click);
 }
 
 void Form1::placeAtDesignSize()
@@ -511,6 +513,11 @@ void Form1::tts_Click()
 void Form1::abbot_Click()
 {
     windows::open<about>();
+}
+
+void Form1::etm_Click()
+{
+    windows::open<mmd>();
 }
 
 void Form1::sizey_Click()

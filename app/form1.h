@@ -102,6 +102,7 @@ public:
     void sizey_Click();
     void oorig_Click();
     void abbot_Click();
+    void etm_Click();
 
     void lblColor_Click(int index);
     void back_Click();
