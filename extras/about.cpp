@@ -36,7 +36,7 @@ QTimer* timer(QObject* parent, const char* name, bool running)
 }
 
 // A run of blanks wide enough that the second role wraps onto its own line.
-const QString Gap = QString(60, QLatin1Char(' '));
+const QString Gap = QString(200, QLatin1Char(' '));
 } // namespace
 
 about::about(QWidget* parent)
