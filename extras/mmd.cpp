@@ -99,8 +99,8 @@ mmd::mmd(QWidget* parent)
             playerRejected();
     });
 
-    centreOnScreen(this, QSize(twipsToPixel(5235), twipsToPixel(1815)));
-    setFixedSize(size());
+    setFixedClientTwips(this, 5235, 1815);
+    centreOnScreen(this);
 
     Form_Load();
 }

@@ -193,7 +193,7 @@ TEST_F(Player, FirstOpeningAsksThenPlaysTheFileToItsEnd)
     EXPECT_TRUE(m.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(m.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_EQ(m.size(), QSize(349, 121));
-    EXPECT_EQ(m.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+    EXPECT_EQ(m.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
     EXPECT_EQ(m.Command1->text(), QStringLiteral("Hide me"));
     EXPECT_EQ(m.Command2->text(), QStringLiteral("Select  music"));
     EXPECT_EQ(m.Command3->text(), QString(QChar(0x25A0)));
