@@ -12,7 +12,9 @@
 #include "editor/fonts.h"
 #include "editor/numbers.h"
 #include "editor/picdraw.h"
+#include "extras/about.h"
 #include "extras/artwork.h"
+#include "extras/mmd.h"
 #include "history/undoring.h"
 #include "windows/adv.h"
 #include "windows/frmoptions1.h"
@@ -303,6 +305,8 @@ void Form1::buildMenus()
     connect(tts, &QAction::triggered, this, &Form1::tts_Click);
     connect(sizey, &QAction::triggered, this, &Form1::sizey_Click);
     connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
+    connect(abbot, &QAction::triggered, this, &Form1::abbot_Click);
+    connect(etm, &QAction::triggered, this, &Form1::etm_Click);
 }
 
 void Form1::placeAtDesignSize()
@@ -507,6 +511,16 @@ void Form1::adscir_Click()
 void Form1::tts_Click()
 {
     openToolWindow<sintheeta>();
+}
+
+void Form1::abbot_Click()
+{
+    windows::open<about>();
+}
+
+void Form1::etm_Click()
+{
+    windows::open<mmd>();
 }
 
 void Form1::sizey_Click()

@@ -101,6 +101,8 @@ public:
     void tts_Click();
     void sizey_Click();
     void oorig_Click();
+    void abbot_Click();
+    void etm_Click();
 
     void lblColor_Click(int index);
     void back_Click();

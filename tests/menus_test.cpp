@@ -2,6 +2,7 @@
 #include "extras/flatfield.h"
 #include "app/form1.h"
 #include "app/windows.h"
+#include "extras/about.h"
 #include "editor/picdraw.h"
 #include "test_util.h"
 #include "windows/adv.h"
@@ -321,4 +322,16 @@ TEST_F(Menus, ToolSettingsWindowsOpenFromTheirShortcutsAndDriveTheirTools)
     }
     EXPECT_EQ(form.editor().signature().text, "Your Signature Here");
     EXPECT_EQ(form.editor().discColours().colour1[0], 0);
+}
+
+TEST_F(Menus, AboutOpensTheAboutWindowWithoutBlocking)
+{
+    form.abbot->trigger();
+    about* a = windows::loaded<about>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(a->isModal());
+    a->Label7_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows::loaded<about>(), nullptr);
 }
