@@ -11,6 +11,7 @@
 #include "extras/artwork.h"
 #include "history/undoring.h"
 #include "windows/adv.h"
+#include "windows/eaat.h"
 #include "windows/frmoptions1.h"
 #include "windows/sintheeta.h"
 #include "windows/tooltarget.h"
@@ -294,6 +295,7 @@ void Form1::buildMenus()
     connect(tlbx, &QAction::triggered, this, &Form1::tlbx_Click);
     connect(adscir, &QAction::triggered, this, &Form1::adscir_Click);
     connect(tts, &QAction::triggered, this, &Form1::tts_Click);
+    connect(ads, &QAction::triggered, this, &Form1::ads_Click);
     connect(sizey, &QAction::triggered, this, &Form1::sizey_Click);
     connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
 }
@@ -468,6 +470,11 @@ void Form1::adscir_Click()
 void Form1::tts_Click()
 {
     openToolWindow<sintheeta>();
+}
+
+void Form1::ads_Click()
+{
+    openToolWindow<eaat>();
 }
 
 void Form1::sizey_Click()

@@ -98,6 +98,7 @@ public:
     void tlbx_Click();
     void adscir_Click();
     void tts_Click();
+    void ads_Click();
     void sizey_Click();
     void oorig_Click();
 

@@ -23,6 +23,11 @@ void releaseToolTarget(const Editor* editor)
         target() = nullptr;
 }
 
+Editor* toolTarget()
+{
+    return target();
+}
+
 void selectTool(int tool)
 {
     if (Editor* e = target())

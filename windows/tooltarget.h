@@ -9,6 +9,8 @@ class Editor;
 // this at its editor, and lets go when it is destroyed.
 void setToolTarget(Editor* editor);
 void releaseToolTarget(const Editor* editor);
+// The editor set last, or nullptr.
+Editor* toolTarget();
 // Writes the tool number; nothing while no editor is set.
 void selectTool(int tool);
 
