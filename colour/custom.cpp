@@ -108,6 +108,11 @@ Custom::Custom(QWidget* parent)
     }
 }
 
+void Custom::setTarget(ColourPalette* palette)
+{
+    m_target = palette;
+}
+
 void Custom::barMoved(QScrollBar* bar, FlatField* text)
 {
     text->setText(QString::number(bar->value()));

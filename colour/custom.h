@@ -20,7 +20,7 @@ public:
     explicit Custom(QWidget* parent = nullptr);
 
     // The palette Apply writes to; none after its window is gone.
-    void setTarget(ColourPalette* palette) { m_target = palette; }
+    void setTarget(ColourPalette* palette);
 
     // Change and Scroll of each bar do the same.
     void red_Change();
