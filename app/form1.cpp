@@ -1,5 +1,8 @@
 #include "app/form1.h"
 
+#include "colour/brushpanel.h"
+#include "colour/custom.h"
+#include "colour/palette.h"
 #include "extras/clicklabel.h"
 #include "extras/design.h"
 #include "extras/flatfield.h"
@@ -17,7 +20,9 @@
 #include "extras/mmd.h"
 #include "history/undoring.h"
 #include "windows/adv.h"
+#include "windows/eaat.h"
 #include "windows/frmoptions1.h"
+#include "windows/pre.h"
 #include "windows/sintheeta.h"
 #include "windows/tooltarget.h"
 
@@ -163,7 +168,6 @@ Form1::Form1(QWidget* parent)
     connect(Slider2, &QSlider::valueChanged, this, &Form1::Slider2_Change);
 
     redo = makeSwatch(m_client, QStringLiteral("redo"), m_editor.state.redo, QRectF(1440, 120, 495, 375));
-    connect(redo, &ClickLabel::clicked, this, &Form1::redo_Click);
     const Colour custom = Colour::rgb(0, 0, 192);
     Label1 = makeSwatch(m_client, QStringLiteral("Label1"), custom, QRectF(5160, 120, 1575, 375));
     pallet = makeSwatch(m_client, QStringLiteral("pallet"), custom, QRectF(6720, 120, 1575, 375));
@@ -172,9 +176,6 @@ Form1::Form1(QWidget* parent)
         l->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         l->hide();
     }
-    connect(Label1, &ClickLabel::clicked, this, &Form1::Label1_Click);
-    connect(pallet, &ClickLabel::clicked, this, &Form1::pallet_Click);
-    connect(Label2, &ClickLabel::clicked, this, &Form1::Label2_Click);
 
     Label3 = makeCaption(m_client, "Label3", QStringLiteral("Transparency"), 13920, 1335);
     Text1 = makeField(m_client, "Text1", m_editor.state.Text1, 15240);
@@ -185,22 +186,20 @@ Form1::Form1(QWidget* parent)
     // The window's shortcuts win over the fields' own editing keys.
     for (FlatField* field : {Text1, sizer, oris})
         field->installEventFilter(this);
-    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { m_editor.state.Text1 = t; });
-    connect(sizer, &QLineEdit::textChanged, this, [this](const QString& t) { m_editor.state.sizer = t; });
-    connect(oris, &QLineEdit::textChanged, this, [this](const QString& t) { m_editor.state.oris = t; });
+    m_brushPanel = new BrushPanel(m_editor.state, Text1, sizer, oris, this);
 
     Image2 = new ClickLabel(m_client);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setTransparent(true);
     Image2->setPicture(rainbowStrip());
     placeTwips(Image2, 240, 360, 855, 255);
+    connect(Image2, &ClickLabel::clicked, this, &Form1::Image2_Click);
 
     for (const PaletteSwatch& s : Palette) {
         const QRectF place(s.column == 1 ? 240 : 720, 720 + 480 * (s.row - 1), 375, 375);
         ClickLabel* l = makeSwatch(m_client, QStringLiteral("lblColor(%1)").arg(s.index), Colour::rgb(s.r, s.g, s.b),
                                    place);
         l->setBordered(s.index == 36);
-        connect(l, &ClickLabel::clicked, this, [this, i = s.index] { lblColor_Click(i); });
         m_lblColor[std::size_t(s.index)] = l;
     }
 
@@ -209,7 +208,8 @@ Form1::Form1(QWidget* parent)
     selet = makeSwatch(m_client, QStringLiteral("selet"), m_editor.state.selet, QRectF(240, 9600, 615, 615));
     for (ClickLabel* l : {back, selet})
         l->setBordered(true);
-    connect(back, &ClickLabel::clicked, this, &Form1::back_Click);
+    m_palette = new ColourPalette(m_editor, {selet, back, redo, pallet, Label1, Label2, m_lblColor}, this);
+    connect(m_palette, &ColourPalette::stateChanged, this, &Form1::syncFromState);
 
     picDraw->raise();
     setTabOrder(picDraw, Text1);
@@ -303,6 +303,8 @@ void Form1::buildMenus()
     connect(tlbx, &QAction::triggered, this, &Form1::tlbx_Click);
     connect(adscir, &QAction::triggered, this, &Form1::adscir_Click);
     connect(tts, &QAction::triggered, this, &Form1::tts_Click);
+    connect(ads, &QAction::triggered, this, &Form1::ads_Click);
+    connect(pw, &QAction::triggered, this, &Form1::pw_Click);
     connect(sizey, &QAction::triggered, this, &Form1::sizey_Click);
     connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
     connect(abbot, &QAction::triggered, this, &Form1::abbot_Click);
@@ -384,7 +386,7 @@ ClickLabel* Form1::lblColor(int index) const
 void Form1::Form_Load()
 {
     Form_Resize();
-    m_backPick = false;
+    m_palette->disarm();
 }
 
 void Form1::Form_Resize()
@@ -523,69 +525,39 @@ void Form1::etm_Click()
     windows::open<mmd>();
 }
 
+void Form1::ads_Click()
+{
+    openToolWindow<eaat>();
+}
+
+void Form1::pw_Click()
+{
+    openToolWindow<Pre>();
+}
+
 void Form1::sizey_Click()
 {
-    sizer->setFocus();
+    m_brushPanel->sizey_Click();
 }
 
 void Form1::oorig_Click()
 {
-    oris->setFocus();
+    m_brushPanel->oorig_Click();
+}
+
+void Form1::Image2_Click()
+{
+    windows::open<Custom>().setTarget(m_palette);
+}
+
+bool Form1::backgroundPickMode() const
+{
+    return m_palette->backgroundPickMode();
 }
 
 void Form1::showToolChooser()
 {
     openToolWindow<frmOptions1>();
-}
-
-void Form1::pickDrawingColour(Colour colour)
-{
-    m_editor.surface.setForeColor(colour);
-    m_editor.state.selet = colour;
-    syncFromState();
-}
-
-void Form1::lblColor_Click(int index)
-{
-    const ClickLabel* swatch = lblColor(index);
-    if (!swatch)
-        return;
-    const Colour c = swatch->backColor();
-    if (!m_backPick) {
-        pickDrawingColour(c);
-        return;
-    }
-    // The new background clears the drawing: keep it for undo first.
-    m_editor.takeUndoSnapshot();
-    m_editor.state.back = c;
-    m_editor.surface.setBackColor(c);
-    m_backPick = false;
-    syncFromState();
-}
-
-void Form1::back_Click()
-{
-    m_backPick = true;
-}
-
-void Form1::pallet_Click()
-{
-    pickDrawingColour(pallet->backColor());
-}
-
-void Form1::Label1_Click()
-{
-    pickDrawingColour(Label1->backColor());
-}
-
-void Form1::Label2_Click()
-{
-    pickDrawingColour(Label2->backColor());
-}
-
-void Form1::redo_Click()
-{
-    pickDrawingColour(m_editor.state.redo);
 }
 
 void Form1::syncFromState()

@@ -14,9 +14,11 @@ class QSlider;
 
 namespace pictra {
 
+class BrushPanel;
 class ClickLabel;
 class FileCommands;
 class FlatField;
+class ColourPalette;
 class PicDraw;
 
 // The main window: the drawing surface with its size controls, the palette
@@ -99,19 +101,17 @@ public:
     void tlbx_Click();
     void adscir_Click();
     void tts_Click();
+    void ads_Click();
+    void pw_Click();
     void sizey_Click();
     void oorig_Click();
     void abbot_Click();
     void etm_Click();
+    void Image2_Click();
 
-    void lblColor_Click(int index);
-    void back_Click();
-    void pallet_Click();
-    void Label1_Click();
-    void Label2_Click();
-    void redo_Click();
+    ColourPalette& palette() { return *m_palette; }
     // Armed by a click on back; the next palette swatch sets the background.
-    bool backgroundPickMode() const { return m_backPick; }
+    bool backgroundPickMode() const;
 
     // The file dialog `cdl` and the timers of Open, Save and Save as.
     FileCommands& fileCommands() { return *m_files; }
@@ -138,7 +138,6 @@ private:
     void wireDocumentCommands();
     // The design size, centred on the screen's available area.
     void placeAtDesignSize();
-    void pickDrawingColour(Colour colour);
     // Tool windows write to the main window that opened them last.
     template <class W>
     void openToolWindow();
@@ -148,12 +147,13 @@ private:
     Editor m_editor;
     PointerInput m_pointer;
     std::array<ClickLabel*, 39> m_lblColor{};
-    bool m_backPick = false;
     // The frame can settle after the resize that changed it: the rule runs
     // again once it has.
     QTimer m_settle;
     QSize m_laidOut;
     bool m_restorePending = false; // placed again with the settled frame
+    ColourPalette* m_palette = nullptr;
+    BrushPanel* m_brushPanel = nullptr;
 };
 
 } // namespace pictra

@@ -394,6 +394,13 @@ void Surface::resizeRaster(QSize pixels)
         onResized(pixels);
 }
 
+QRgb* Surface::scanLine(int y)
+{
+    // No painter may hold the raster while it is written behind its back.
+    m_painter.reset();
+    return reinterpret_cast<QRgb*>(m_image.scanLine(y));
+}
+
 void Surface::flush()
 {
     m_painter.reset();

@@ -71,6 +71,13 @@ public:
 
     void flush();
 
+    // Direct writing for effects that compute whole rows themselves: a
+    // writable row of the raster (0 <= y < pixel height), valid until the
+    // next operation. wrote() must follow with the pixels changed, so that
+    // they repaint and the undo copies of their tiles are refreshed.
+    QRgb* scanLine(int y);
+    void wrote(const QRect& pixels) { touch(pixels); }
+
     std::function<void(const QRect&)> onChanged; // pixels to repaint
     std::function<void(QSize)> onResized;        // new pixel size
 
