@@ -11,6 +11,7 @@
 #include "document/form3.h"
 #include "document/frmoptions.h"
 #include "document/old.h"
+#include "document/printing.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"
 #include "editor/numbers.h"
@@ -346,6 +347,7 @@ void Form1::wireDocumentCommands()
     connect(ne, &QAction::triggered, this, [] { windows::open<old>(); });
     connect(Label3, &ClickLabel::clicked, this, [] { windows::open<old>(); });
     connect(ext, &QAction::triggered, this, [] { confirmExit(); });
+    connect(prt, &QAction::triggered, this, [this] { printPicture(this, m_editor.surface.image()); });
     const auto openDimensions = [this] {
         setToolTarget(&m_editor);
         windows::open<frmOptions>();

@@ -1,3 +1,5 @@
+#include "app/form1.h"
+#include "extras/flatfield.h"
 #include "cups_scheduler.h"
 #include "document/printing.h"
 
@@ -247,3 +249,20 @@ TEST_F(PrintTest, APrinterThatRefusesTheJobGivesABoxWithItsReason)
 }
 
 } // namespace
+
+TEST_F(PrintTest, CtrlPPrintsTheMainWindowsSurface)
+{
+    ASSERT_NO_FATAL_FAILURE(addPdfPrinter());
+    const int before = lastJobId();
+    pictra::Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    BoxWatcher boxes;
+    QTest::keyClick(form.sizer, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    const std::vector<Job> done = finishedJobsAfter(before);
+    ASSERT_EQ(done.size(), 1u) << scheduler->log().toStdString();
+    EXPECT_EQ(done[0].state, IPP_JSTATE_COMPLETED);
+}
