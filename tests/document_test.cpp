@@ -387,8 +387,9 @@ TEST_F(Document, DimensionsAreCheckedBeforeTheSurfaceTakesThem)
         QTest::mouseClick(w->Label4, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(int(answers.boxes.size()), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(answers.boxes[0].title, "Error: 13");
+        }
         if (c.setWidth > 0) {
             EXPECT_EQ(windows::loaded<frmOptions>(), nullptr);
             EXPECT_EQ(surface().width(), c.setWidth);

@@ -180,11 +180,13 @@ TEST_F(PictureFiles, AFailedSaveKeepsTheOldFile)
             description = e.description().toStdString();
         }
         EXPECT_EQ(!description.empty(), c.fails) << c.target.toStdString();
-        if (c.fails)
+        if (c.fails) {
             EXPECT_NE(description.find(c.target.toStdString()), std::string::npos) << description;
+        }
     }
-    if (!root)
+    if (!root) {
         EXPECT_EQ(readAll(path("locked/cat.jpg")), lockedBefore);
+    }
     EXPECT_EQ(readAll(path("keep.bmp")), before);
     QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

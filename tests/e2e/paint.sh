@@ -2,7 +2,9 @@
 # End to end: the real program on a virtual X server with a real window
 # manager. It must open maximised over the whole screen, a left drag with
 # the real pointer must paint on the surface, and restoring and maximising
-# again must give the design size centred and a surface that follows.
+# again must give the design size centred and a surface that follows. Then
+# the drawing is saved, a new picture started, the file opened again, and the
+# program closed through its exit confirmation.
 # Usage: paint.sh path/to/pictra
 set -euo pipefail
 
@@ -69,7 +71,9 @@ for attempt in 1 2 3; do
 done
 
 # The application picks the real display, whatever the test environment says.
-env -u QT_QPA_PLATFORM "$app" >"$work/app.log" 2>&1 &
+# Started in a folder of its own: the file dialog opens there.
+mkdir -p "$work/files"
+(cd "$work/files" && exec env -u QT_QPA_PLATFORM "$app") >"$work/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 
@@ -161,5 +165,77 @@ for step in restore maximise restore; do
   wait_for 10 laid_out || fail "after $step the surface is $(surface_width) pixels wide in frame $(frame)"
 done
 
+
+# A file dialog titled $1 takes the name typed into its name field.
+answer_dialog() {
+  local title=$1 name=$2 dialog
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1) || true
+  [ -n "$dialog" ] || fail "no file dialog titled $title"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  xdotool type --delay 30 "$name"
+  sleep 0.3
+  xdotool key Return
+  # A name that matches a file may have opened the completion list first.
+  for _ in 1 2 3; do
+    sleep 0.5
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
+    xdotool key Return
+  done
+  fail "the $title dialog did not take $name"
+}
+# Clicks at a point of the client area of the window titled $1.
+click_in() {
+  local w x y
+  w=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1) || true
+  [ -n "$w" ] || fail "no window titled $1"
+  x=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')
+  xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+main_window() {
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pictra$' | tail -n1) || true
+  [ -n "$wid" ] || fail "no window titled Pictra"
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  read -r _ _ _ _ cx cy < <(frame)
+}
+
+# Save: Ctrl+S, a name typed into the dialog, ".jpg" appended, a bitmap written.
+main_window
+painted=$(non_white)
+xdotool key ctrl+s
+answer_dialog Save drawing
+wait_for 10 test -s "$work/files/drawing.jpg" || fail "Ctrl+S wrote no drawing.jpg: $(ls "$work/files")"
+sleep 0.5
+[ "$(head -c 2 "$work/files/drawing.jpg")" = BM ] || fail "drawing.jpg is not a bitmap"
+read -r bw bh < <(od -An -t d4 -j 18 -N 8 "$work/files/drawing.jpg")
+[ "$(od -An -t u2 -j 28 -N 2 "$work/files/drawing.jpg" | tr -d ' ')" -eq 24 ] || fail "drawing.jpg is not 24-bit"
+[ "$(stat -c %s "$work/files/drawing.jpg")" -eq $((54 + (bw * 3 + 3) / 4 * 4 * bh)) ] \
+  || fail "drawing.jpg has the wrong size for ${bw}x${bh}"
+
+# New, then "Yes": a fresh window with a white surface.
+xdotool key ctrl+n
+click_in '^Form4$' 60 156
+sleep 1
+main_window
+wait_for 10 sh -c "[ \$(xwininfo -id $wid | grep -c IsViewable) -eq 1 ]" || fail "the new window is not shown"
+[ "$(non_white)" -eq 0 ] || fail "the new picture is not white"
+
+# Open the saved file: the drawing is back on the surface.
+xdotool key ctrl+o
+answer_dialog Open drawing.jpg
+reopened() { [ "$(non_white)" -eq "$painted" ]; }
+wait_for 10 reopened || fail "the opened file shows $(non_white) painted pixels, not $painted"
+
+# Closing the window leaves the exit confirmation; "Yes" ends the program.
+wmctrl -i -c "$wid"
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "pictra ended when its window closed"
+shown=$( (xdotool search --onlyvisible --name '^Pictra$' 2>/dev/null || true) | wc -l)
+[ "$shown" -eq 0 ] || fail "the main window is still shown after closing it"
+# The exit confirmation is the one frameless window left at the screen's centre: "Yes" at 40 + 600/15.
+xdotool mousemove $(((screen_w - 519) / 2 + 56)) $(((screen_h - 203) / 2 + 148)) click 1
+wait_for 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Yes\" on the exit confirmation did not end pictra"
+
 echo "paint.sh: window fills the ${screen_w}x${screen_h} screen; the drag painted $after pixels;" \
-  "restore, maximise and restore keep the design and the layout"
+  "restore, maximise and restore keep the design and the layout; save, new, open and exit work"
