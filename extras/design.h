@@ -3,6 +3,7 @@
 #include "editor/twips.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QRectF>
 #include <QScreen>
 #include <QVariant>
@@ -57,6 +58,15 @@ inline void setTwipsHeight(QWidget* w, double height)
     QRectF r = twipsRect(w);
     r.setHeight(height);
     placeTwips(w, r);
+}
+
+// A hidden text field that holds a value between handlers.
+inline QLabel* hiddenField(QWidget* parent, const char* name, const QString& text = QStringLiteral("0"))
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->hide();
+    return l;
 }
 
 // A window's client area in twips; the window cannot be resized.

@@ -16,23 +16,13 @@
 
 namespace pictra {
 
-namespace {
-QLabel* makeHidden(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(QStringLiteral("0"), parent);
-    l->setObjectName(QLatin1String(name));
-    l->hide();
-    return l;
-}
-} // namespace
-
 Pre::Pre(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       Image1(new ClickLabel(this)),
       Slider1(new QSlider(Qt::Horizontal, this)),
       Command1(new QPushButton(QStringLiteral("Back"), this)),
-      x1(makeHidden(this, "x1")),
-      y1(makeHidden(this, "y1"))
+      x1(hiddenField(this, "x1")),
+      y1(hiddenField(this, "y1"))
 {
     setObjectName(QStringLiteral("Pre"));
     setWindowIcon(applicationIcon());
