@@ -343,6 +343,7 @@ void Form1::wireDocumentCommands()
     m_files = new FileCommands(this, m_editor);
     connect(opn, &QAction::triggered, m_files, &FileCommands::opn_Click);
     connect(sav, &QAction::triggered, m_files, &FileCommands::sav_Click);
+    connect(picDraw, &PicDraw::fileDropped, m_files, &FileCommands::openPath);
     connect(ssss, &QAction::triggered, m_files, &FileCommands::ssss_Click);
     connect(ne, &QAction::triggered, this, [] { windows::open<old>(); });
     connect(Label3, &ClickLabel::clicked, this, [] { windows::open<old>(); });
@@ -403,6 +404,9 @@ void Form1::layoutRule(double W, double H)
     const double left = twipsRect(picDraw).left();
     const double top = twipsRect(picDraw).top();
 
+    // One new raster for both sides where it can; the steps below then find
+    // the size already there.
+    guarded([&] { surface.setSize(W - left - 435, H - top - 1000); });
     // Slider ranges follow the surface past 16 bits of twips, as the surface does.
     guarded([&] { surface.setWidth(W - left - 435); });
     guarded([&] { setTwipsLeft(Slider2, left + surface.width()); });

@@ -11,13 +11,8 @@
 namespace pictra {
 
 FileCommands::FileCommands(QWidget* window, Editor& editor)
-    : QObject(window), m_window(window), m_editor(editor), m_cdl(new QFileDialog(window))
+    : QObject(window), m_window(window), m_editor(editor)
 {
-    m_cdl->setObjectName(QStringLiteral("cdl"));
-    // The same dialog on every desktop, so every desktop and the tests drive it alike.
-    m_cdl->setOption(QFileDialog::DontUseNativeDialog);
-    // The suffix is appended after the dialog: asking about the name as typed would ask about the wrong file.
-    m_cdl->setOption(QFileDialog::DontConfirmOverwrite);
     for (QTimer* t : {&opener, &saver, &saqav}) {
         t->setSingleShot(true);
         t->setInterval(10);
@@ -29,8 +24,22 @@ FileCommands::FileCommands(QWidget* window, Editor& editor)
 
 FileCommands::~FileCommands() = default;
 
+QFileDialog* FileCommands::cdl()
+{
+    if (m_cdl)
+        return m_cdl;
+    m_cdl = new QFileDialog(m_window);
+    m_cdl->setObjectName(QStringLiteral("cdl"));
+    // The same dialog on every desktop, so every desktop and the tests drive it alike.
+    m_cdl->setOption(QFileDialog::DontUseNativeDialog);
+    // The suffix is appended after the dialog: asking about the name as typed would ask about the wrong file.
+    m_cdl->setOption(QFileDialog::DontConfirmOverwrite);
+    return m_cdl;
+}
+
 bool FileCommands::ask(const QString& title, bool saving)
 {
+    cdl();
     m_cdl->setWindowTitle(title);
     m_cdl->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     m_cdl->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -49,6 +58,12 @@ void FileCommands::opn_Click()
 {
     if (ask(QStringLiteral("Open"), false))
         opener.start();
+}
+
+void FileCommands::openPath(const QString& path)
+{
+    m_fileName = path;
+    opener.start();
 }
 
 void FileCommands::sav_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -22,13 +23,18 @@ public:
     ~FileCommands() override;
 
     void opn_Click();
+    // Opens the file as Open does after its dialog: by the opener's tick,
+    // with its error box and its undo step. For a name given at start and
+    // a file dropped on the surface.
+    void openPath(const QString& path);
     void sav_Click();
     void ssss_Click();
     void opener_Timer();
     void saver_Timer();
     void saqav_Timer();
 
-    QFileDialog* cdl() const { return m_cdl; }
+    // Made on first use: building it costs the start a good part of its time.
+    QFileDialog* cdl();
     QString fileName() const { return m_fileName; }
     QString filterText() const { return m_filter; }
 
@@ -47,7 +53,7 @@ private:
 
     QWidget* m_window;
     Editor& m_editor;
-    QFileDialog* m_cdl; // owned by the window
+    QPointer<QFileDialog> m_cdl; // owned by the window
     QString m_filter = QStringLiteral("*.jpg");
     QString m_fileName;
 };

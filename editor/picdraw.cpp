@@ -3,7 +3,9 @@
 #include "editor/twips.h"
 #include "tools/pointer.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QPainter>
@@ -30,6 +32,17 @@ int shiftValue(Qt::KeyboardModifiers m)
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
+// The first local file among the dragged items, or an empty string.
+QString droppedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
 float twipsX(const QMouseEvent* e)
 {
     return float(pixelsToTwips(e->position().x()));
@@ -50,6 +63,7 @@ PicDraw::PicDraw(QWidget* parent)
     setCursor(Qt::CrossCursor);
     setToolTip(QStringLiteral("Paint Here"));
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     resize(m_surface.pixelSize());
     m_surface.onChanged = [this](const QRect& r) { update(r); };
     m_surface.onResized = [this](QSize s) {
@@ -182,6 +196,22 @@ void PicDraw::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_input)
         m_input->picDraw_DblClick();
     emit pointerHandled();
+}
+
+void PicDraw::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Whether it is a picture is found out by opening it, as Open does.
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void PicDraw::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit fileDropped(path);
 }
 
 } // namespace pictra

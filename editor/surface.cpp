@@ -358,6 +358,16 @@ void Surface::setHeight(double twips)
     m_height = twips;
 }
 
+void Surface::setSize(double widthTwips, double heightTwips)
+{
+    for (const double twips : {widthTwips, heightTwips})
+        if (!(twips >= 0) || !std::isfinite(twips))
+            throw AppError(AppError::InvalidPropertyValue);
+    resizeRaster(QSize(pixelLength(widthTwips), pixelLength(heightTwips)));
+    m_width = widthTwips;
+    m_height = heightTwips;
+}
+
 void Surface::resizeRaster(QSize pixels)
 {
     flush();

@@ -67,6 +67,9 @@ public:
     // A negative size throws AppError 380; a size that cannot be allocated 7.
     void setWidth(double twips);
     void setHeight(double twips);
+    // Both at once, with one new raster instead of two; refused whole if
+    // either is refused.
+    void setSize(double widthTwips, double heightTwips);
     QSize pixelSize() const { return m_image.size(); }
 
     void flush();

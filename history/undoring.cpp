@@ -9,25 +9,33 @@ Picture UndoRing::blankSlot()
     return Picture::fromImage(Surface::blankImage(QSize(1247, 679), qRgb(255, 255, 255)));
 }
 
-UndoRing::UndoRing()
+UndoRing::UndoRing() = default;
+
+const Picture& UndoRing::pic(int slot) const
 {
-    const Picture white = blankSlot(); // one picture, shared by all slots
-    m_pic.fill(white);
+    const std::size_t i = std::size_t(slot);
+    if (m_written.at(i))
+        return m_pic[i];
+    static const Picture white = blankSlot(); // one picture, shared by all slots
+    return white;
 }
 
 void UndoRing::takeSnapshot(Surface& surface, int& redoCounter)
 {
     m_pic[std::size_t(m_order)] = surface.snapshot();
+    m_written[std::size_t(m_order)] = true;
     m_order = (m_order + 1) % Size;
     redoCounter = 0;
 }
 
 void UndoRing::undo(Surface& surface, int& redoCounter)
 {
-    if (redoCounter == 0)
+    if (redoCounter == 0) {
         m_pic[std::size_t(m_order)] = surface.snapshot();
+        m_written[std::size_t(m_order)] = true;
+    }
     const int q = (m_order + Size - 1) % Size;
-    surface.setPicture(m_pic[std::size_t(q)]);
+    surface.setPicture(pic(q));
     m_order = q;
     ++redoCounter;
 }
@@ -38,7 +46,7 @@ void UndoRing::redo(Surface& surface, int& redoCounter)
         return;
     --redoCounter;
     const int q = (m_order + 1) % Size;
-    surface.setPicture(m_pic[std::size_t(q)]);
+    surface.setPicture(pic(q));
     m_order = q;
 }
 

@@ -28,13 +28,16 @@ public:
     void redo(Surface& surface, int& redoCounter);
 
     int order() const { return m_order; }
-    const Picture& pic(int slot) const { return m_pic.at(std::size_t(slot)); }
+    const Picture& pic(int slot) const;
 
     // What a slot holds before any snapshot: white, 1247 x 679 pixels.
     static Picture blankSlot();
 
 private:
+    // Slots never written hold the blank picture, made on first need: most
+    // sessions never undo that far, and it is megabytes.
     std::array<Picture, Size> m_pic;
+    std::array<bool, Size> m_written{};
     int m_order = 0;
 };
 

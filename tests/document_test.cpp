@@ -16,6 +16,8 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -405,5 +407,79 @@ TEST_F(Document, DimensionsAreCheckedBeforeTheSurfaceTakesThem)
             windows::unload<frmOptions>();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+}
+
+// A name given at start and a file dropped on the surface open as Open does:
+// undoable, and with its error box for a file that is no picture.
+class OpenWithoutDialog : public Document, public ::testing::WithParamInterface<const char*> {
+protected:
+    void open(const QString& file)
+    {
+        QSignalSpy done(&main()->fileCommands(), &FileCommands::done);
+        if (QByteArray(GetParam()) == "drop") {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(file)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(main()->picDraw, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(main()->picDraw, &drop);
+            EXPECT_TRUE(drop.isAccepted());
+        } else {
+            main()->fileCommands().openPath(file);
+        }
+        ASSERT_TRUE(done.wait(2000));
+    }
+};
+
+TEST_P(OpenWithoutDialog, OpensThePictureUndoably)
+{
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 128, 0));
+    writeBitmap(picture, path("green.bmp"));
+    drawBar();
+    const QImage drawn = surface().image();
+    ModalAnswers answers;
+    open(path("green.bmp"));
+    EXPECT_EQ(surface().image().pixel(10, 10), qRgb(0, 128, 0));
+    EXPECT_EQ(surface().image().pixel(60, 10), qRgb(255, 255, 255));
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(answers.dialogs, 0);
+    // Open's dialog then offers that file.
+    EXPECT_EQ(main()->fileCommands().fileName(), path("green.bmp"));
+    main()->und->trigger();
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+}
+
+TEST_P(OpenWithoutDialog, AFileThatIsNoPictureShowsTheBoxAndKeepsTheDrawing)
+{
+    drawBar();
+    const QImage drawn = surface().image();
+    QFile text(path("notes.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture here\n");
+    text.close();
+    for (const QString& file : {path("notes.jpg"), path("missing.bmp")}) {
+        ModalAnswers answers;
+        open(file);
+        ASSERT_EQ(answers.boxes.size(), 1u) << file.toStdString();
+        EXPECT_TRUE(answers.boxes[0].title.startsWith("Error: "));
+        EXPECT_TRUE(answers.boxes[0].text.contains(file));
+        EXPECT_TRUE(sameImage(surface().image(), drawn));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartAndDrop, OpenWithoutDialog, ::testing::Values("start", "drop"));
+
+TEST_F(Document, ADragWithoutALocalFileIsRefused)
+{
+    for (const QList<QUrl>& urls : {QList<QUrl>{}, QList<QUrl>{QUrl("https://example.org/a.bmp")}}) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        mime.setText("a.bmp");
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(main()->picDraw, &enter);
+        EXPECT_FALSE(enter.isAccepted());
     }
 }
