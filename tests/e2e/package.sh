@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Debian package on this machine: it installs, its desktop entry and
+# metainfo validate, the installed binary starts under Xvfb with openbox,
+# opens the picture named on its command line and carries its WM_CLASS; then
+# the package is removed and leaves nothing of itself behind.
+# Usage: package.sh path/to/pictra_VERSION_ARCH.deb   (as root, or with sudo)
+set -euo pipefail
+
+deb=$(readlink -f "${1:?usage: package.sh path/to/pictra.deb}")
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+work=$(mktemp -d)
+pids=()
+installed=0
+
+cleanup() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ "$installed" = 1 ]; then $SUDO apt-get remove -y -qq pictra >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "package.sh: $*"
+  local log
+  for log in xvfb openbox app; do
+    [ -s "$work/$log.log" ] && { echo "--- $log output"; cat "$work/$log.log"; }
+  done
+  exit 1
+}
+wait_for() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+if dpkg-query -W -f='${Status}' pictra 2>/dev/null | grep -q 'install ok installed'; then
+  fail "pictra is installed already; this test installs and removes it itself"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "the package does not install"; }
+installed=1
+
+for f in /usr/bin/pictra /usr/share/applications/org.pictra.Pictra.desktop \
+  /usr/share/metainfo/org.pictra.Pictra.metainfo.xml; do
+  [ -e "$f" ] || fail "$f is not installed"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/org.pictra.Pictra.png
+  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
+done
+desktop-file-validate /usr/share/applications/org.pictra.Pictra.desktop || fail "the desktop entry does not validate"
+appstreamcli validate --no-net /usr/share/metainfo/org.pictra.Pictra.metainfo.xml || fail "the metainfo does not validate"
+grep -qx 'Exec=pictra %f' /usr/share/applications/org.pictra.Pictra.desktop || fail "the desktop entry does not start pictra with a file"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+wait_for 20 xprop -root || fail "display $DISPLAY does not answer"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+
+# A green picture named on the command line, as the desktop entry passes it.
+convert -size 300x200 'xc:rgb(0,128,0)' "BMP3:$work/green.bmp"
+(cd "$work" && exec env -u QT_QPA_PLATFORM /usr/bin/pictra "$work/green.bmp") >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pictra$' | head -n1) || true
+[ -n "$wid" ] || fail "the installed pictra shows no window titled Pictra"
+
+xprop -id "$wid" WM_CLASS | grep -q '"pictra", "pictra"' || fail "WM_CLASS is $(xprop -id "$wid" WM_CLASS)"
+xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window carries no icon"
+
+# The picture lies at the surface's top left: 96 pixels right of the client's
+# edge and 40 below the menu bar.
+green_at_surface() {
+  import -window "$wid" "$work/shot.png"
+  [ "$(convert "$work/shot.png" -crop 1x1+200+150 +repage -format '%[pixel:p{0,0}]' info:)" = "srgb(0,128,0)" ]
+}
+wait_for 20 green_at_surface || fail "the picture named at start is not on the surface"
+kill -0 "$app_pid" 2>/dev/null || fail "pictra ended"
+kill "$app_pid"
+
+$SUDO apt-get remove -y -qq pictra >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "the package does not remove"; }
+installed=0
+for f in /usr/bin/pictra /usr/share/applications/org.pictra.Pictra.desktop \
+  /usr/share/metainfo/org.pictra.Pictra.metainfo.xml /usr/share/icons/hicolor/256x256/apps/org.pictra.Pictra.png; do
+  [ ! -e "$f" ] || fail "$f is left after removal"
+done
+echo "package.sh: installed, started with a picture, removed"
