@@ -1,0 +1,83 @@
+// The gradient disc per event at the design size and at 30000, and the memory
+// the undo ring holds after 13 strokes that each change 1 % of a 3840 x 2160
+// picture.
+#include "editor/editor.h"
+#include "editor/surface.h"
+#include "history/undoring.h"
+#include "tools/pointer.h"
+
+#include <benchmark/benchmark.h>
+#include <set>
+
+using namespace pictra;
+
+namespace {
+constexpr float Tw = 15.f;
+
+// One move of the gradient disc with the left button held, on a 1920 x 1080
+// surface; the argument is the size typed into the top bar.
+void BM_GradientDiscMove(benchmark::State& st)
+{
+    Surface surface(1920 * 15.0, 1080 * 15.0);
+    UndoRing ring;
+    Editor editor(surface, ring);
+    PointerInput input(editor);
+    editor.state.tool = 5;
+    editor.state.sizer = QString::number(st.range(0));
+    input.picDraw_MouseDown(1, 0, 960 * Tw, 540 * Tw);
+    float x = 900;
+    for (auto _ : st) {
+        x = x > 1000 ? 900 : x + 3;
+        input.picDraw_MouseMove(1, 0, x * Tw, 540 * Tw);
+        surface.flush();
+    }
+}
+BENCHMARK(BM_GradientDiscMove)->Arg(100)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Bytes of distinct pixel storage the ring holds, shared tiles counted once.
+double ringBytes(const UndoRing& ring)
+{
+    std::set<const uchar*> seen;
+    double bytes = 0;
+    for (int slot = 0; slot < UndoRing::Size; ++slot) {
+        const Picture& p = ring.pic(slot);
+        for (const QImage& t : p.tiles())
+            if (seen.insert(t.constBits()).second)
+                bytes += double(t.sizeInBytes());
+        if (!p.beyond().isNull() && seen.insert(p.beyond().constBits()).second)
+            bytes += double(p.beyond().sizeInBytes());
+    }
+    return bytes;
+}
+
+// 13 strokes of the marker, each filling a square of 1 % of the picture's
+// area in a different place; reports the ring's memory in pictures.
+void BM_UndoMemory13Strokes(benchmark::State& st)
+{
+    const QSize px(3840, 2160);
+    const int side = 288; // 288 x 288 is 1 % of 3840 x 2160
+    double perPicture = 0;
+    for (auto _ : st) {
+        Surface surface(px.width() * 15.0, px.height() * 15.0);
+        UndoRing ring;
+        Editor editor(surface, ring);
+        PointerInput input(editor);
+        editor.state.tool = 1;
+        editor.state.sizer = QStringLiteral("0");
+        for (int s = 0; s < 13; ++s) {
+            const int left = 100 + (s % 6) * 600;
+            const int top = 100 + (s / 6) * 600;
+            input.picDraw_MouseDown(1, 0, left * Tw, top * Tw);
+            for (int row = 0; row < side; row += 2) {
+                input.picDraw_MouseMove(1, 0, (left + side - 1) * Tw, (top + row) * Tw);
+                input.picDraw_MouseMove(1, 0, left * Tw, (top + row + 1) * Tw);
+            }
+            input.picDraw_MouseUp(1, 0, left * Tw, (top + side - 1) * Tw);
+        }
+        const double picture = double(px.width()) * px.height() * 4;
+        perPicture = ringBytes(ring) / picture;
+    }
+    st.counters["ring_in_pictures"] = perPicture;
+}
+BENCHMARK(BM_UndoMemory13Strokes)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
