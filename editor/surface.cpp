@@ -156,7 +156,7 @@ void Surface::circle(double x, double y, double radius)
     const int w = m_drawWidth;
     const QRgb colour = m_foreColor.resolve();
     if (w <= 1) {
-        plotCircle(c, int(std::lround(std::min(r, 1e6))), colour);
+        plotCircle(c, circlePixelRadius(radius), colour);
         return;
     }
     QPainter* p = painter();
@@ -165,6 +165,13 @@ void Surface::circle(double x, double y, double radius)
     p->drawEllipse(QPointF(c), r, r);
     const int m = int(std::ceil(r)) + w / 2 + 2;
     touch(QRect(c.x() - m, c.y() - m, 2 * m + 1, 2 * m + 1));
+}
+
+int Surface::circlePixelRadius(double radius) const
+{
+    if (m_drawWidth > 1)
+        return -1;
+    return int(std::lround(std::min(std::abs(twipsToPixels(radius)), 1e6)));
 }
 
 void Surface::plotCircle(QPoint c, int r, QRgb colour)

@@ -39,6 +39,9 @@ public:
     void line(double x1, double y1, double x2, double y2, Colour colour);
     // Outline in pen colour and width; the centre becomes current.
     void circle(double x, double y, double radius);
+    // The pixel radius a one-pixel pen draws a circle of this radius with;
+    // -1 with a wider pen, whose circles differ for every radius.
+    int circlePixelRadius(double radius) const;
     // The stored colour, or nothing outside the raster.
     std::optional<Colour> point(double x, double y) const;
     // Text with its top-left at the current position; afterwards the current

@@ -1,4 +1,5 @@
 #include "editor_fixture.h"
+#include "editor/numbers.h"
 
 #include "tools/tools.h"
 
@@ -67,6 +68,50 @@ TEST(GradientDiscRings, SizeFourRunsFromCentreColourToRim)
     GradientDisc::paint(e, 750, 750);
     EXPECT_EQ(s.foreColor(), Colour::rgb(255, 0, 0)); // the outermost ring's colour
     EXPECT_EQ(s.image().pixel(50, 50), qRgb(255, 0, 0));
+}
+
+// Drawing only the last of the rings that cover the same pixels must give
+// what drawing every ring gives: the same pixels, pen and failure.
+TEST(GradientDiscRings, MatchesDrawingEveryRing)
+{
+    const auto everyRing = [](Editor& e, float x, float y) {
+        const DiscColours c = e.discColours();
+        const double size = e.size();
+        for (std::int16_t i = 1; size >= i;) {
+            e.surface.setForeColor(GradientDisc::ringColour(c, size, i));
+            i = addWhole(i, 1);
+            e.surface.circle(x, y, i);
+        }
+    };
+    const struct {
+        const char* size;
+        int pen;
+        float x, y;
+    } cases[] = {
+        {"1", 1, 750, 750},      {"4", 1, 750, 750},       {"14", 1, 757, 743},   {"15", 1, 750, 750},
+        {"31.5", 1, 761.5f, 749}, {"100", 1, 750, 760},     {"3000", 1, 1502, 1497}, {"3000", 3, 1500, 1500},
+        {"40", 2, 748, 751},     {"33000", 1, 1500, 1500}, // fails past 16 bits, as ring by ring
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " pen " + std::to_string(c.pen));
+        Surface fast(200 * 15, 200 * 15);
+        Surface slow(200 * 15, 200 * 15);
+        UndoRing ring;
+        Editor a(fast, ring);
+        Editor b(slow, ring);
+        for (Editor* e : {&a, &b}) {
+            e->discSource = redRimBlueCentre;
+            e->state.sizer = QString::fromLatin1(c.size);
+            e->surface.setDrawWidth(c.pen);
+        }
+        const int fastError = errorOf([&] { GradientDisc::paint(a, c.x, c.y); });
+        const int slowError = errorOf([&] { everyRing(b, c.x, c.y); });
+        EXPECT_EQ(fastError, slowError);
+        EXPECT_EQ(fast.image(), slow.image());
+        EXPECT_EQ(fast.foreColor(), slow.foreColor());
+        EXPECT_EQ(fast.currentX(), slow.currentX());
+        EXPECT_EQ(fast.currentY(), slow.currentY());
+    }
 }
 
 TEST_F(CircleTools, GradientDiscIsCentreColouredInsideAndRimColouredOutside)

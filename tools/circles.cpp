@@ -3,6 +3,10 @@
 #include "editor/surface.h"
 #include "tools/tools.h"
 
+#include "editor/errors.h"
+
+#include <optional>
+
 namespace pictra {
 
 void Circles::press(Editor& e, int button, float x, float y) const
@@ -46,12 +50,46 @@ void GradientDisc::paint(Editor& e, float x, float y)
 {
     const DiscColours c = e.discColours();
     const double size = e.size();
-    // Rings of radius 2 .. size + 1, from the centre colour out to the rim colour.
-    for (std::int16_t i = 1; size >= i;) {
-        e.surface.setForeColor(ringColour(c, size, i));
-        i = addWhole(i, 1);
-        e.surface.circle(x, y, i);
+    Surface& s = e.surface;
+    // Rings of radius 2 .. size + 1, from the centre colour out to the rim
+    // colour. With a one-pixel pen about fifteen rings in a row cover the
+    // same pixels, each over the one before: only the last of them is drawn.
+    // A ring waits until the next one is known to differ or to fail, so the
+    // picture and the pen are the same as ring by ring.
+    struct Ring {
+        Colour colour;
+        std::int16_t radius;
+    };
+    std::optional<Ring> waiting;
+    const auto draw = [&] {
+        if (waiting) {
+            s.setForeColor(waiting->colour);
+            s.circle(x, y, waiting->radius);
+            waiting.reset();
+        }
+    };
+    try {
+        for (std::int16_t i = 1; size >= i;) {
+            const Colour colour = ringColour(c, size, i);
+            std::int16_t next = 0;
+            try {
+                next = addWhole(i, 1);
+            } catch (const AppError&) {
+                draw();
+                s.setForeColor(colour); // as far as the failed ring got
+                throw;
+            }
+            i = next;
+            if (waiting && (s.circlePixelRadius(waiting->radius) < 0 ||
+                            s.circlePixelRadius(waiting->radius) != s.circlePixelRadius(i)))
+                draw();
+            waiting = Ring{colour, i};
+        }
+    } catch (const AppError&) {
+        draw();
+        throw;
     }
+    draw();
 }
 
 } // namespace pictra
