@@ -91,6 +91,13 @@ TEST(GradientDiscRings, MatchesDrawingEveryRing)
         {"1", 1, 750, 750},      {"4", 1, 750, 750},       {"14", 1, 757, 743},   {"15", 1, 750, 750},
         {"31.5", 1, 761.5f, 749}, {"100", 1, 750, 760},     {"3000", 1, 1502, 1497}, {"3000", 3, 1500, 1500},
         {"40", 2, 748, 751},     {"33000", 1, 1500, 1500}, // fails past 16 bits, as ring by ring
+        {"32767.5", 1, 1500, 1500},
+    };
+    // Steep enough that the ring that fails has a colour of its own.
+    const auto steep = [] {
+        DiscColours d;
+        d.colour2[0] = 30000;
+        return d;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.size) + " pen " + std::to_string(c.pen));
@@ -100,7 +107,8 @@ TEST(GradientDiscRings, MatchesDrawingEveryRing)
         Editor a(fast, ring);
         Editor b(slow, ring);
         for (Editor* e : {&a, &b}) {
-            e->discSource = redRimBlueCentre;
+            e->discSource = QString::fromLatin1(c.size) == "32767.5" ? std::function<DiscColours()>(steep)
+                                                                       : std::function<DiscColours()>(redRimBlueCentre);
             e->state.sizer = QString::fromLatin1(c.size);
             e->surface.setDrawWidth(c.pen);
         }
