@@ -1,12 +1,13 @@
 #include "document/printing.h"
 
 #include <QImage>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <cups/cups.h>
+#include <cups/ipp.h> // the status values only; the library is looked up
 
 namespace pictra {
 
@@ -17,6 +18,27 @@ void warn(QWidget* parent, const QString& text)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Print"), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("printError"));
     box.exec();
+}
+
+// CUPS's answer to the last request of this thread, or nothing when the
+// library is not there. Looked up when printing, so that starting the
+// program does not load CUPS and all it depends on.
+struct CupsAnswer {
+    bool refused = false;
+    QString reason;
+};
+
+CupsAnswer lastCupsAnswer()
+{
+    using LastError = ipp_status_t (*)();
+    using LastErrorString = const char* (*)();
+    QLibrary cups(QStringLiteral("cups"), 2);
+    const auto lastError = reinterpret_cast<LastError>(cups.resolve("cupsLastError"));
+    const auto lastErrorString = reinterpret_cast<LastErrorString>(cups.resolve("cupsLastErrorString"));
+    if (!lastError || !lastErrorString)
+        return {};
+    const bool refused = lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+    return {refused, refused ? QString::fromLocal8Bit(lastErrorString()) : QString()};
 }
 
 // The largest rectangle of the picture's proportions inside area, centred.
@@ -55,10 +77,9 @@ bool printPicture(QWidget* parent, const QImage& picture)
 
     // The print engine hands the document to CUPS at the end and drops the
     // answer; CUPS keeps it as the thread's last error.
-    const bool refused = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
-    if (!ended || printer.printerState() == QPrinter::Error || refused) {
-        const QString reason = refused ? QString::fromLocal8Bit(cupsLastErrorString())
-                                       : QStringLiteral("the document could not be written.");
+    const CupsAnswer answer = lastCupsAnswer();
+    if (!ended || printer.printerState() == QPrinter::Error || answer.refused) {
+        const QString reason = answer.refused ? answer.reason : QStringLiteral("the document could not be written.");
         warn(parent, QStringLiteral("The printer \"%1\" did not take the job: %2").arg(name, reason));
         return false;
     }
