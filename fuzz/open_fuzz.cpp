@@ -11,15 +11,14 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
-std::unique_ptr<QGuiApplication> app;
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Fonts and image plugins need the application; no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(*argc, *argv);
+    // Never destroyed: at exit Qt's own globals are gone before any object
+    // of this program's could be.
+    static QGuiApplication* const app = std::make_unique<QGuiApplication>(*argc, *argv).release();
+    Q_UNUSED(app);
     return 0;
 }
 
