@@ -8,7 +8,7 @@
 set -euo pipefail
 
 app=$(readlink -f "${1:?usage: recovery.sh path/to/pictra}")
-for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+for tool in Xvfb openbox xdotool xprop xwininfo wmctrl import convert; do
   command -v "$tool" >/dev/null || { echo "recovery.sh: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
 
@@ -83,6 +83,9 @@ main_window() {
 }
 # The band of the surface the stroke crosses, as text pixels.
 band() {
+  # The pointer over the menu bar: no tooltip of the surface in the picture.
+  xdotool mousemove $((cx + 5)) $((cy + 5))
+  sleep 0.3
   import -window root "$work/shot.png"
   convert "$work/shot.png" -crop "700x100+$((cx + 250))+$((cy + 250))" +repage txt:- | grep -v '^#' | awk '{print $1, $3}'
 }
@@ -105,9 +108,11 @@ band >"$work/drawn.txt"
 painted=$(grep -c -v '#FFFFFF' "$work/drawn.txt" || true)
 [ "$painted" -gt 500 ] || fail "the drag painted only $painted pixels"
 
-# The copy is written within a few seconds; then the run is killed.
+# The copy is written within a few seconds of a change; then the run is killed.
 wait_for 15 sh -c "[ \$(find '$XDG_DATA_HOME' -name 'recovery-*.png' | wc -l) -eq 1 ]" || fail "no recovery copy after 15 s"
-sleep 0.5
+# A copy may have been started before the stroke's end: two more checks (3 s
+# apart) have the whole stroke in it.
+sleep 7
 kill -9 "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 [ "$(copies)" -eq 1 ] || fail "the killed run left $(copies) copies"
@@ -126,10 +131,10 @@ main_window
 sleep 1
 band >"$work/restored.txt"
 cmp -s "$work/drawn.txt" "$work/restored.txt" \
-  || fail "the restored drawing differs: $(diff "$work/drawn.txt" "$work/restored.txt" | head -5)"
+  || fail "the restored drawing differs: $(diff "$work/drawn.txt" "$work/restored.txt" | head -40)"
 
 # The normal end: close the window, "Yes" on the exit confirmation. No copy stays.
-xdotool windowclose "$wid" 2>/dev/null || wmctrl -i -c "$wid"
+wmctrl -i -c "$wid"
 sleep 1
 xdotool mousemove $(((screen_w - 519) / 2 + 56)) $(((screen_h - 203) / 2 + 148)) click 1
 wait_for 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Yes\" on the exit confirmation did not end pictra"
