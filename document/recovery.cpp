@@ -1,5 +1,6 @@
 #include "document/recovery.h"
 
+#include "document/picturefile.h"
 #include "editor/surface.h"
 
 #include <QCoreApplication>
@@ -175,9 +176,13 @@ std::optional<Recovery::Orphan> Recovery::takeOrphan()
         if (!orphan.lock->tryLock(0))
             continue; // its run goes on
         QImageReader reader(copy, "png");
+        // Qt's default limit refuses large drawings; this one is Pictra's own.
+        const QSize size = reader.size().boundedTo(QSize(MaxPictureSide, MaxPictureSide));
+        const qint64 megabytes = qint64(size.width()) * size.height() * 4 / (1024 * 1024) + 1;
+        QImageReader::setAllocationLimit(int(std::max<qint64>(megabytes, QImageReader::allocationLimit())));
         orphan.image = reader.read();
         if (orphan.image.isNull()) {
-            forget(orphan); // unreadable: nothing to offer
+            orphan.lock->unlock(); // never removed unasked: it stays for a later look
             continue;
         }
         return orphan;

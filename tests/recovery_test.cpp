@@ -189,3 +189,17 @@ TEST_F(RecoveryCopies, AnotherProcessKeepsItsOwnCopyUntilItDies)
     check();
     EXPECT_TRUE(QFile::exists(recovery->path())) << "the restored drawing is not in a file";
 }
+
+TEST_F(RecoveryCopies, AnUnreadableCopyIsNeitherOfferedNorRemoved)
+{
+    QDir().mkpath(dir.filePath("state"));
+    const QString broken = dir.filePath("state/recovery-2-2.png");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG\r\n\x1a\n but cut short");
+    f.close();
+    ModalAnswers answers;
+    offerRecovery(main(), main()->editor(), *recovery);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_TRUE(QFile::exists(broken));
+}
