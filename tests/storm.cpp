@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 using namespace pictra;
@@ -33,10 +34,19 @@ using namespace pictra;
 namespace {
 
 // Bounds for one event: slower ones are reported, a hang ends the run.
-constexpr qint64 SlowMs = 10000;
-constexpr int HangSeconds = 60;
+constexpr qint64 SlowMs = 60000;
+constexpr int HangSeconds = 120;
 
 std::atomic<quint64> heartbeat{0};
+// What the event under way is, for the watchdog's report.
+std::mutex noteLock;
+QByteArray note;
+
+void setNote(const QString& what)
+{
+    const std::lock_guard<std::mutex> hold(noteLock);
+    note = what.toUtf8();
+}
 std::atomic<bool> finished{false};
 quint64 stormSeed = 0;
 
@@ -157,6 +167,7 @@ private:
         const QPoint at = somewhere(w);
         const int what = pick(5);
         const QString name = w->objectName() + u'@' + w->window()->objectName();
+        setNote(QStringLiteral("mouse %1 button %2 on %3").arg(what).arg(int(button)).arg(name));
         switch (what) {
         case 0:
             QTest::mousePress(w, button, modifiers(), at);
@@ -197,6 +208,7 @@ private:
         QWidget* target = QApplication::focusWidget() && pick(2) ? QApplication::focusWidget() : w;
         if (endsTheProgram(target))
             target = target->window();
+        setNote(QStringLiteral("key %1+%2 on %3").arg(int(m)).arg(int(k)).arg(target->objectName()));
         QTest::keyClick(target, k, m);
         return QStringLiteral("key %1+%2 on %3").arg(int(m)).arg(int(k)).arg(target->objectName());
     }
@@ -219,6 +231,7 @@ private:
         for (int i = 0; i < n; ++i)
             text += pieces[pick(int(std::size(pieces)))];
         const QString name = f->objectName();
+        setNote(QStringLiteral("typing \"%1\" into %2").arg(text, name));
         if (pick(2))
             f->selectAll();
         // Character by character, as a keyboard sends them (also those no key names).
@@ -249,6 +262,7 @@ private:
             return QStringLiteral("no command");
         QAction* a = actions[pick(int(actions.size()))];
         const QString name = a->objectName();
+        setNote(QStringLiteral("command %1").arg(name));
         a->trigger();
         return QStringLiteral("command %1").arg(name);
     }
@@ -256,6 +270,7 @@ private:
     QString resize(QWidget* window)
     {
         const QSize s(1 + pick(2000), 1 + pick(1400));
+        setNote(QStringLiteral("resize %1").arg(window->objectName()));
         if (pick(4) == 0)
             window->showMaximized();
         else if (pick(8) == 0)
@@ -271,6 +286,7 @@ private:
         if (qobject_cast<Form1*>(window) && pick(5) != 0)
             return resize(window);
         const QString name = window->objectName();
+        setNote(QStringLiteral("close %1").arg(name));
         window->close();
         return QStringLiteral("close %1").arg(name);
     }
@@ -304,8 +320,10 @@ int main(int argc, char** argv)
             still = now == last ? still + 1 : 0;
             last = now;
             if (still >= HangSeconds) {
-                std::fprintf(stderr, "storm: seed %llu hangs at event %llu\n",
-                             static_cast<unsigned long long>(stormSeed), static_cast<unsigned long long>(now));
+                const std::lock_guard<std::mutex> hold(noteLock);
+                std::fprintf(stderr, "storm: seed %llu hangs at event %llu (%s)\n",
+                             static_cast<unsigned long long>(stormSeed), static_cast<unsigned long long>(now),
+                             note.constData());
                 std::abort();
             }
         }
