@@ -12,6 +12,7 @@
 #include "document/frmoptions.h"
 #include "document/old.h"
 #include "document/printing.h"
+#include "document/recovery.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"
 #include "editor/numbers.h"
@@ -252,6 +253,8 @@ Form1::Form1(QWidget* parent)
 
 Form1::~Form1()
 {
+    if (Recovery* r = Recovery::current())
+        r->unwatch(&m_editor.surface);
     releaseToolTarget(&m_editor);
 }
 
@@ -345,6 +348,10 @@ void Form1::wireDocumentCommands()
     connect(sav, &QAction::triggered, m_files, &FileCommands::sav_Click);
     connect(picDraw, &PicDraw::fileDropped, m_files, &FileCommands::openPath);
     connect(ssss, &QAction::triggered, m_files, &FileCommands::ssss_Click);
+    if (Recovery* r = Recovery::current()) {
+        r->watch(&m_editor.surface);
+        connect(m_files, &FileCommands::pictureSafe, r, &Recovery::markClean);
+    }
     connect(ne, &QAction::triggered, this, [] { windows::open<old>(); });
     connect(Label3, &ClickLabel::clicked, this, [] { windows::open<old>(); });
     connect(ext, &QAction::triggered, this, [] { confirmExit(); });

@@ -2,10 +2,13 @@
 #include "app/windows.h"
 #include "document/filecommands.h"
 #include "document/form3.h"
+#include "document/recovery.h"
+#include "document/recoveryoffer.h"
 #include "extras/artwork.h"
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -19,12 +22,18 @@ int main(int argc, char** argv)
     // confirmation's "Yes" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { pictra::sessionEnding(); });
-    pictra::Form1& main = pictra::windows::load<pictra::Form1>();
-    main.showMaximizedAtStart();
+    // Kept while the drawing has changes not in a file, for a run that ends abnormally.
+    pictra::Recovery recovery;
+    pictra::Form1& window = pictra::windows::load<pictra::Form1>();
+    window.showMaximizedAtStart();
+    QTimer::singleShot(0, &window, [&window, &recovery] { pictra::offerRecovery(&window, window.editor(), recovery); });
     // pictra FILE: opened as File > Open opens it, once the window is up.
     if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
-        main.fileCommands().openPath(args.at(1));
+        window.fileCommands().openPath(args.at(1));
     const int result = app.exec();
     pictra::windows::unloadAll();
+    // The exit confirmation's "Yes" ends normally: nothing to recover.
+    if (result == 0)
+        recovery.discard();
     return result;
 }

@@ -83,11 +83,8 @@ void FileCommands::ssss_Click()
 void FileCommands::opener_Timer()
 {
     try {
-        Surface& surface = m_editor.surface;
-        const QImage picture = readPicture(m_fileName, surface.pixelSize());
-        // The opened file replaces the drawing: keep it for undo first.
-        m_editor.takeUndoSnapshot();
-        surface.setPicture(picture);
+        openPicture(m_editor, m_fileName);
+        emit pictureSafe();
     } catch (const AppError& error) {
         showErrorTrap(m_window, error);
     }
@@ -101,6 +98,7 @@ void FileCommands::save(const QString& suffix)
     const QString path = m_fileName + suffix;
     try {
         writeBitmap(m_editor.surface.image(), path);
+        emit pictureSafe();
     } catch (const AppError& error) {
         showErrorTrap(m_window, error);
     }

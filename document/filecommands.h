@@ -45,6 +45,8 @@ public:
 signals:
     // After a tick's file work, whatever its outcome.
     void done();
+    // After an Open or Save that succeeded: the drawing as it is now is in a file.
+    void pictureSafe();
 
 private:
     // Shows the dialog; false when the user cancelled it.

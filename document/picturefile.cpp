@@ -1,6 +1,8 @@
 #include "document/picturefile.h"
 
+#include "editor/editor.h"
 #include "editor/errors.h"
+#include "editor/surface.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +49,7 @@ quint16 le16(const QByteArray& b, int at)
 
 // Qt reads a bitmap whose pixel rows are cut short as if the rest were
 // black: the rows the header promises must all be in the file.
-bool bitmapComplete(QFile& file)
+bool bitmapComplete(QIODevice& file)
 {
     file.seek(0);
     const QByteArray h = file.read(30);
@@ -84,7 +86,7 @@ bool bitmapComplete(QFile& file)
 
 // A baseline or progressive JPEG ends with its end-of-image marker after the
 // last scan; a cut one does not, and Qt fills the missing part with grey.
-bool jpegComplete(QFile& file)
+bool jpegComplete(QIODevice& file)
 {
     file.seek(0);
     const QByteArray all = file.readAll();
@@ -93,6 +95,13 @@ bool jpegComplete(QFile& file)
     const qsizetype lastScan = all.lastIndexOf(QByteArrayView(sos, 2));
     const qsizetype end = all.lastIndexOf(QByteArrayView(eoi, 2));
     return lastScan >= 0 && end > lastScan;
+}
+
+void putOpened(Editor& editor, const QImage& picture)
+{
+    // The opened file replaces the drawing: keep it for undo first.
+    editor.takeUndoSnapshot();
+    editor.surface.setPicture(picture);
 }
 
 } // namespace
@@ -107,8 +116,12 @@ QImage readPicture(const QString& path, QSize shown)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw deviceError(file, path);
+    return readPicture(file, path, shown);
+}
 
-    QImageReader reader(&file);
+QImage readPicture(QIODevice& device, const QString& path, QSize shown)
+{
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         throw fileError(AppError::InvalidPicture, path);
@@ -116,11 +129,11 @@ QImage readPicture(const QString& path, QSize shown)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
         throw fileError(AppError::InvalidPicture, path);
-    const qint64 at = file.pos();
-    const bool complete = format == "bmp" ? bitmapComplete(file) : format == "jpeg" ? jpegComplete(file) : true;
+    const qint64 at = device.pos();
+    const bool complete = format == "bmp" ? bitmapComplete(device) : format == "jpeg" ? jpegComplete(device) : true;
     if (!complete)
         throw fileError(AppError::InvalidPicture, path);
-    file.seek(at);
+    device.seek(at);
 
     // Only what the surface shows is read where the format allows it.
     const QRect part(QPoint(0, 0), size.boundedTo(shown.expandedTo(QSize(1, 1))));
@@ -143,6 +156,16 @@ QImage readPicture(const QString& path, QSize shown)
     if (shown.isEmpty())
         return {};
     return image;
+}
+
+void openPicture(Editor& editor, const QString& path)
+{
+    putOpened(editor, readPicture(path, editor.surface.pixelSize()));
+}
+
+void openPicture(Editor& editor, QIODevice& device, const QString& path)
+{
+    putOpened(editor, readPicture(device, path, editor.surface.pixelSize()));
 }
 
 void writeBitmap(const QImage& image, const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -15,6 +16,16 @@ inline constexpr int MaxPictureSide = 16384;
 // unreadable, truncated or lying file, or one that is no picture, throws
 // AppError with a description naming the file.
 QImage readPicture(const QString& path, QSize shown);
+// The same from an open device; `path` names it in the error descriptions.
+QImage readPicture(QIODevice& device, const QString& path, QSize shown);
+
+class Editor;
+
+// Open: reads the picture as far as the editor's surface shows it and puts
+// it there, keeping the drawing for undo first. A file that cannot be read
+// throws AppError and changes nothing.
+void openPicture(Editor& editor, const QString& path);
+void openPicture(Editor& editor, QIODevice& device, const QString& path);
 
 // Writes the image as a 24-bit Windows bitmap. The old file, if any, is
 // replaced only once the new one is complete on disk; a failure throws

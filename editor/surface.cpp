@@ -421,6 +421,8 @@ QRgb* Surface::scanLine(int y)
 void Surface::flush()
 {
     m_painter.reset();
+    if (!m_dirty.isEmpty())
+        ++m_changes;
     if (!m_dirty.isEmpty() && onChanged) {
         const QRect r = m_dirty;
         m_dirty = QRect();

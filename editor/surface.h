@@ -76,6 +76,9 @@ public:
     QSize pixelSize() const { return m_image.size(); }
 
     void flush();
+    // How many flushes reported changed pixels: it differs whenever the
+    // picture may have changed.
+    quint64 changeCount() const { return m_changes; }
 
     // Direct writing for effects that compute whole rows themselves: a
     // writable row of the raster (0 <= y < pixel height), valid until the
@@ -112,6 +115,7 @@ private:
     Picture m_picture;
     std::optional<QPainter> m_painter;
     QRect m_dirty;
+    quint64 m_changes = 0;
 
     Colour m_foreColor;
     Colour m_backColor;

@@ -73,6 +73,8 @@ done
 # The application picks the real display, whatever the test environment says.
 # Started in a folder of its own: the file dialog opens there.
 mkdir -p "$work/files"
+# A state folder of its own: no copy left by another run is offered here.
+export XDG_DATA_HOME="$work/data"
 (cd "$work/files" && exec env -u QT_QPA_PLATFORM "$app") >"$work/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")

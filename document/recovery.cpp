@@ -1,0 +1,200 @@
+#include "document/recovery.h"
+
+#include "document/picturefile.h"
+#include "editor/surface.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace pictra {
+
+namespace {
+Recovery* currentRecovery = nullptr;
+
+const QString Prefix = QStringLiteral("recovery-");
+const QString Suffix = QStringLiteral(".png");
+const QString LockSuffix = QStringLiteral(".lock");
+
+QString lockPath(const QString& copy)
+{
+    return copy.left(copy.size() - Suffix.size()) + LockSuffix;
+}
+
+std::unique_ptr<QLockFile> lockFor(const QString& copy)
+{
+    auto lock = std::make_unique<QLockFile>(lockPath(copy));
+    // Only a dead owner frees a lock, however long its run has been.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+} // namespace
+
+Recovery::Recovery(const QString& folder)
+    : m_folder(folder)
+{
+    QDir().mkpath(m_folder);
+    // The start time too: a process id comes again after a reboot.
+    m_path = QDir(m_folder).filePath(QStringLiteral("%1%2-%3%4")
+                                         .arg(Prefix)
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QDateTime::currentMSecsSinceEpoch())
+                                         .arg(Suffix));
+    m_lock = lockFor(m_path);
+    m_lock->tryLock(0);
+    m_timer.setInterval(DefaultInterval);
+    connect(&m_timer, &QTimer::timeout, this, &Recovery::check);
+    connect(&m_writer, &QFutureWatcher<bool>::finished, this, [this] { emit written(m_writer.result()); });
+    if (!currentRecovery)
+        currentRecovery = this;
+}
+
+Recovery::~Recovery()
+{
+    waitForWrite();
+    if (currentRecovery == this)
+        currentRecovery = nullptr;
+}
+
+QString Recovery::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+Recovery* Recovery::current()
+{
+    return currentRecovery;
+}
+
+void Recovery::watch(Surface* surface)
+{
+    m_surface = surface;
+    // A new surface starts with what it shows: nothing to keep until it changes.
+    m_written = m_clean = surface ? surface->changeCount() : 0;
+    if (surface)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void Recovery::unwatch(Surface* surface)
+{
+    if (m_surface == surface)
+        watch(nullptr);
+}
+
+void Recovery::markClean()
+{
+    if (!m_surface)
+        return;
+    m_surface->flush();
+    m_clean = m_surface->changeCount();
+}
+
+void Recovery::check()
+{
+    if (!m_surface || m_writer.isRunning())
+        return;
+    m_surface->flush();
+    const quint64 changes = m_surface->changeCount();
+    if (changes == m_clean) {
+        // The user's own file holds the drawing now.
+        if (m_kept)
+            QFile::remove(m_path);
+        m_kept = false;
+        m_written = changes;
+        return;
+    }
+    if (changes == m_written)
+        return;
+    m_written = changes;
+    m_kept = true;
+    // Only the tiles written since the last snapshot are copied here; the
+    // rest is shared, and encoding and writing happen on a worker.
+    const Picture picture = m_surface->snapshot();
+    m_writer.setFuture(QtConcurrent::run([picture, path = m_path] { return write(picture, path); }));
+}
+
+void Recovery::waitForWrite()
+{
+    m_writer.waitForFinished();
+}
+
+void Recovery::discard()
+{
+    m_timer.stop();
+    m_surface = nullptr;
+    waitForWrite();
+    QFile::remove(m_path);
+    m_lock->unlock();
+}
+
+bool Recovery::write(const Picture& picture, const QString& path)
+{
+    QImage image = picture.toImage();
+    const QImage& beyond = picture.beyond();
+    if (!beyond.isNull()) {
+        // What the surface keeps past its edges comes back too.
+        QImage all(image.size().expandedTo(beyond.size()), QImage::Format_RGB32);
+        all.fill(Qt::white);
+        QPainter p(&all);
+        p.drawImage(QPoint(0, 0), beyond);
+        p.drawImage(QPoint(0, 0), image);
+        p.end();
+        image = all;
+    }
+    if (image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "png");
+    writer.setQuality(80); // zlib level 1: fast, and drawings compress well anyway
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<Recovery::Orphan> Recovery::takeOrphan()
+{
+    QDir dir(m_folder);
+    const QFileInfoList copies =
+        dir.entryInfoList({Prefix + u'*' + Suffix}, QDir::Files, QDir::Time); // newest first
+    for (const QFileInfo& info : copies) {
+        const QString copy = info.absoluteFilePath();
+        if (copy == QFileInfo(m_path).absoluteFilePath())
+            continue;
+        Orphan orphan{copy, {}, lockFor(copy)};
+        if (!orphan.lock->tryLock(0))
+            continue; // its run goes on
+        QImageReader reader(copy, "png");
+        // Qt's default limit refuses large drawings; this one is Pictra's own.
+        const QSize size = reader.size().boundedTo(QSize(MaxPictureSide, MaxPictureSide));
+        const qint64 megabytes = qint64(size.width()) * size.height() * 4 / (1024 * 1024) + 1;
+        QImageReader::setAllocationLimit(int(std::max<qint64>(megabytes, QImageReader::allocationLimit())));
+        orphan.image = reader.read();
+        if (orphan.image.isNull()) {
+            orphan.lock->unlock(); // never removed unasked: it stays for a later look
+            continue;
+        }
+        return orphan;
+    }
+    return std::nullopt;
+}
+
+void Recovery::forget(Orphan& orphan)
+{
+    QFile::remove(orphan.path);
+    if (orphan.lock)
+        orphan.lock->unlock();
+}
+
+} // namespace pictra

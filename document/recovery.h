@@ -1,0 +1,82 @@
+#pragma once
+
+#include "editor/picture.h"
+
+#include <QFutureWatcher>
+#include <QLockFile>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace pictra {
+
+class Surface;
+
+// A copy of the drawing kept on disk while it has changes that were neither
+// saved nor opened, so that a run that ends abnormally (a crash, a kill, a
+// power cut) loses a few seconds at most. Each process keeps its own copy,
+// named by its id and start, beside a lock held while the process lives: a
+// copy whose lock is free belongs to a run that did not end normally.
+class Recovery : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DefaultInterval = 3000; // ms between checks for changes
+
+    explicit Recovery(const QString& folder = defaultFolder());
+    ~Recovery() override; // waits for a write under way; the copy stays
+
+    // The user's state folder for Pictra.
+    static QString defaultFolder();
+    // The one this process keeps, if any.
+    static Recovery* current();
+
+    QString path() const { return m_path; }
+    QString folder() const { return m_folder; }
+    // The surface whose drawing is kept; a surface that goes away calls
+    // unwatch() with itself.
+    void watch(Surface* surface);
+    void unwatch(Surface* surface);
+    // The drawing as it is now is safe on disk (just saved or opened).
+    void markClean();
+    void setInterval(int ms) { m_timer.setInterval(ms); }
+    // Starts a write when the drawing changed since the last one and none
+    // is under way; removes the copy when the drawing is clean again.
+    void check();
+    void waitForWrite();
+    // A normal end: the copy and its lock go.
+    void discard();
+
+    // Encodes the picture (with what it keeps beyond its size) and replaces
+    // the file atomically; false when that failed. Safe on any thread.
+    static bool write(const Picture& picture, const QString& path);
+
+    // A copy left by a run that did not end normally, locked by this process
+    // so that no other one takes it too.
+    struct Orphan {
+        QString path;
+        QImage image;
+        std::unique_ptr<QLockFile> lock;
+    };
+    // The newest readable one; the others stay for a later start.
+    std::optional<Orphan> takeOrphan();
+    // Removes the orphan's copy and lock.
+    static void forget(Orphan& orphan);
+
+signals:
+    // A write has ended (whether it succeeded).
+    void written(bool ok);
+
+private:
+    QString m_folder;
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+    QTimer m_timer;
+    Surface* m_surface = nullptr;
+    quint64 m_written = 0; // the surface's change count in the copy (or clean)
+    quint64 m_clean = 0;   // the change count last saved or opened
+    bool m_kept = false;   // a copy of this run's is on disk
+    QFutureWatcher<bool> m_writer;
+};
+
+} // namespace pictra

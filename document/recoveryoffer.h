@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace pictra {
+
+class Editor;
+class Recovery;
+
+// At start: when a run that did not end normally left a copy of its drawing,
+// asks once whether to restore it. "Yes" puts it on the surface (undo takes
+// it back off), "No" discards it.
+void offerRecovery(QWidget* window, Editor& editor, Recovery& recovery);
+
+} // namespace pictra

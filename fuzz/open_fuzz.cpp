@@ -1,0 +1,42 @@
+// libFuzzer target: bytes as a picture file, through Open's own reading and
+// onto a small surface.
+#include "document/picturefile.h"
+#include "editor/editor.h"
+#include "editor/errors.h"
+#include "editor/surface.h"
+#include "history/undoring.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Fonts and image plugins need the application; no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: at exit Qt's own globals are gone before any object
+    // of this program's could be.
+    static QGuiApplication* const app = std::make_unique<QGuiApplication>(*argc, *argv).release();
+    Q_UNUSED(app);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace pictra;
+    // 64 x 48 pixels: large enough for clipping to matter, small enough to be fast.
+    static Surface surface(64 * 15, 48 * 15);
+    static UndoRing ring;
+    static Editor editor(surface, ring);
+
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        openPicture(editor, buffer, QStringLiteral("fuzz"));
+    } catch (const AppError&) {
+        // Refused, as Open refuses it: the drawing stays.
+    }
+    return 0;
+}

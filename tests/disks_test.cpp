@@ -1,0 +1,185 @@
+#include "document/picturefile.h"
+#include "main_window.h"
+
+#include <QDir>
+#include <QProcess>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// Saving over an old picture when the disk fails, through the real Save
+// command: each failure shows the error box once, and leaves the old file as
+// it was, the folder without leftovers, the drawing unchanged and the program
+// able to save again.
+
+namespace {
+
+// Root writes into read-only folders: the user a person runs Pictra as
+// cannot. While it lives, the process acts as that user.
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser()
+    {
+        if (geteuid() != 0)
+            return;
+        m_active = setegid(65534) == 0 && seteuid(65534) == 0;
+        EXPECT_TRUE(m_active) << "cannot act as nobody";
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (m_active) {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    }
+
+private:
+    bool m_active = false;
+};
+
+// Files cannot grow past `bytes` while it lives: a write fails midway as on
+// a disk that gives out (the signal that would end the process is ignored,
+// so the write reports the error instead).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes; // the soft limit only: it can be raised again
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &m_old), 0);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+class FailingDisks : public MainWindowTest {
+protected:
+    // An old picture in the folder, different from the drawing.
+    void oldPicture(const QString& folder)
+    {
+        QImage old(40, 30, QImage::Format_RGB32);
+        old.fill(qRgb(0, 0, 255));
+        writeBitmap(old, QDir(folder).filePath("cat.jpg"));
+        m_oldBytes = readAll(QDir(folder).filePath("cat.jpg"));
+        ASSERT_FALSE(m_oldBytes.isEmpty());
+        m_entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // Save typed as folder/cat over the old cat.jpg, failing while `during` lives.
+    template <class During>
+    void saveFails(const QString& folder)
+    {
+        const QImage drawn = surface().image();
+        ModalAnswers answers;
+        {
+            [[maybe_unused]] During failing;
+            fileCommand(main()->sav, QDir(folder).filePath("cat"), answers);
+        }
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_TRUE(answers.boxes[0].title.startsWith("Error: ")) << answers.boxes[0].title.toStdString();
+        EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(answers.boxes[0].text.contains(QDir(folder).filePath("cat.jpg")))
+            << answers.boxes[0].text.toStdString();
+        EXPECT_EQ(readAll(QDir(folder).filePath("cat.jpg")), m_oldBytes);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), m_entries);
+        EXPECT_TRUE(sameImage(surface().image(), drawn));
+
+        // The program runs on: the next save, where the disk is sound, works.
+        fileCommand(main()->sav, path("sound"), answers);
+        EXPECT_EQ(answers.boxes.size(), 1u);
+        EXPECT_TRUE(sameImage(readPicture(path("sound.jpg"), QSize(5000, 5000)), drawn));
+    }
+
+    QByteArray m_oldBytes;
+    QStringList m_entries;
+};
+
+struct Nothing {};
+
+constexpr const char* FullDiskVariable = "PICTRA_TEST_FULL_DISK";
+} // namespace
+
+TEST_F(FailingDisks, IntoAReadOnlyFolder)
+{
+    drawBar();
+    const QString folder = path("locked");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    oldPicture(folder);
+    // Others may look in, as in a home folder; nobody may write the locked one.
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                          | QFileDevice::ExeOther;
+    QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner);
+    QFile::setPermissions(folder, readable);
+    saveFails<AsUnprivilegedUser>(folder);
+    QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+}
+
+TEST_F(FailingDisks, OverAFileWhenTheWriteFailsMidway)
+{
+    drawBar();
+    oldPicture(dir.path());
+    struct Midway : FileSizeLimit {
+        Midway() : FileSizeLimit(16 * 1024) {}
+    };
+    saveFails<Midway>(dir.path());
+}
+
+TEST_F(FailingDisks, UnderANameTheFileSystemRefuses)
+{
+    drawBar();
+    oldPicture(dir.path());
+    const QImage drawn = surface().image();
+    ModalAnswers answers;
+    const QString tooLong = path(QString(253, u'x')); // with its suffix, longer than a name may be
+    fileCommand(main()->sav, tooLong, answers);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_TRUE(answers.boxes[0].text.contains(tooLong + ".jpg"));
+    EXPECT_EQ(readAll(path("cat.jpg")), m_oldBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), m_entries);
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+}
+
+// A small file system of its own, mounted in a mount namespace of a child
+// run of this test, so no disk of the machine fills up.
+TEST_F(FailingDisks, OntoAFullFileSystem)
+{
+    const QString mounted = qEnvironmentVariable(FullDiskVariable);
+    if (mounted.isEmpty()) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(FullDiskVariable), path("small"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+        child.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                "mount -t tmpfs -o size=256k tmpfs \"$1\" && shift && exec \"$@\"", "sh",
+                                path("small"), QCoreApplication::applicationFilePath(),
+                                "--gtest_filter=FailingDisks.OntoAFullFileSystem"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    // In the child, on the small file system.
+    drawBar();
+    oldPicture(mounted);
+    QFile filler(QDir(mounted).filePath("filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    m_entries = QDir(mounted).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    saveFails<Nothing>(mounted);
+}

@@ -1,0 +1,205 @@
+#include "document/recovery.h"
+#include "document/recoveryoffer.h"
+#include "document/picturefile.h"
+#include "editor/surface.h"
+#include "main_window.h"
+#include "test_util.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QProcess>
+
+// The copy of the drawing kept for a run that ends abnormally, with the real
+// main window: when it is written, when it goes, and how it comes back.
+
+namespace {
+
+constexpr const char* ChildVariable = "PICTRA_TEST_RECOVERY_CHILD";
+
+class RecoveryCopies : public MainWindowTest {
+protected:
+    // The recovery comes first, as at the program's start, so the window keeps to it.
+    void SetUp() override
+    {
+        // A child run shares its parent's folder.
+        const QString state = qEnvironmentVariableIsSet("PICTRA_TEST_STATE") ? qEnvironmentVariable("PICTRA_TEST_STATE")
+                                                                             : dir.filePath("state");
+        recovery = std::make_unique<Recovery>(state);
+        recovery->setInterval(3600 * 1000); // the tests check when they want
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        recovery.reset();
+    }
+
+    // A check, and the write it started (if any) finished.
+    void check()
+    {
+        recovery->check();
+        recovery->waitForWrite();
+    }
+    // What the surface shows of the copy (it also holds what lies beyond).
+    QImage copy() const { return QImageReader(recovery->path()).read().copy(QRect(QPoint(), surface().pixelSize())); }
+    QStringList copies() const
+    {
+        return QDir(dir.filePath("state")).entryList({"recovery-*.png"}, QDir::Files, QDir::Name);
+    }
+
+    std::unique_ptr<Recovery> recovery;
+};
+
+} // namespace
+
+TEST_F(RecoveryCopies, KeptOnlyWhileTheDrawingHasChangesNotInAFile)
+{
+    check();
+    EXPECT_FALSE(QFile::exists(recovery->path())) << "a fresh drawing needs no copy";
+
+    drawBar();
+    check();
+    ASSERT_TRUE(QFile::exists(recovery->path()));
+    EXPECT_TRUE(sameImage(copy(), surface().image()));
+
+    // Saved: the copy goes.
+    ModalAnswers answers;
+    fileCommand(main()->sav, path("cat"), answers);
+    check();
+    EXPECT_FALSE(QFile::exists(recovery->path()));
+
+    // A new change is written again.
+    drawBar(60);
+    check();
+    EXPECT_TRUE(sameImage(copy(), surface().image()));
+
+    // Opened: the drawing on the surface is the file's, the copy goes.
+    fileCommand(main()->opn, path("cat.jpg"), answers);
+    check();
+    EXPECT_FALSE(QFile::exists(recovery->path()));
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(RecoveryCopies, AFailedSaveKeepsTheCopy)
+{
+    drawBar();
+    check();
+    ModalAnswers answers;
+    fileCommand(main()->sav, path(QString(253, u'x')), answers); // too long a name with its suffix
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    check();
+    EXPECT_TRUE(sameImage(copy(), surface().image()));
+}
+
+TEST_F(RecoveryCopies, KeepsWhatTheSurfaceHoldsBeyondItsSize)
+{
+    // A picture twice the surface's size: the surface keeps what it does not show.
+    QImage wide(surface().pixelSize() * 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    wide.setPixel(wide.width() - 1, 0, qRgb(0, 255, 0));
+    surface().setPicture(wide);
+    check();
+    const QImage kept = QImageReader(recovery->path()).read();
+    ASSERT_EQ(kept.size(), wide.size());
+    EXPECT_EQ(kept.pixel(wide.width() - 1, 0), qRgb(0, 255, 0));
+}
+
+// The question at start, answered by a user.
+TEST_F(RecoveryCopies, ACopyLeftBehindIsOfferedOnceAndRestoredUndoably)
+{
+    QImage left(surface().pixelSize(), QImage::Format_RGB32);
+    left.fill(Qt::white);
+    for (int x = 10; x < 200; ++x)
+        left.setPixel(x, 20, qRgb(0, 0, 255));
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool restored;
+    } cases[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}};
+    for (const auto& c : cases) {
+        surface().setPicture(QImage());
+        // Left by a run whose lock is gone with it.
+        const QString orphan = dir.filePath("state/recovery-1-1.png");
+        ASSERT_TRUE(Recovery::write(Picture::fromImage(left), orphan));
+        ModalAnswers answers;
+        answers.button = c.answer;
+        offerRecovery(main(), main()->editor(), *recovery);
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Question);
+        EXPECT_EQ(sameImage(surface().image(), left), c.restored);
+        EXPECT_FALSE(QFile::exists(orphan)) << "answered, it is not asked again";
+        offerRecovery(main(), main()->editor(), *recovery);
+        EXPECT_EQ(answers.boxes.size(), 1u);
+        if (c.restored) {
+            main()->und->trigger();
+            EXPECT_EQ(paintedPixels(surface().image()), 0);
+        }
+    }
+}
+
+// Another process's copy, its lock held while it runs, free once it is killed.
+TEST_F(RecoveryCopies, AnotherProcessKeepsItsOwnCopyUntilItDies)
+{
+    if (qEnvironmentVariableIsSet(ChildVariable)) {
+        // The child: draws, keeps its copy, says so and waits to be killed.
+        drawBar();
+        check();
+        std::printf("copy %s\n", qPrintable(recovery->path()));
+        std::fflush(stdout);
+        QTest::qWait(60000);
+        return;
+    }
+    drawBar(80);
+    check();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildVariable), "1");
+    // The same state folder as this process's.
+    env.insert("PICTRA_TEST_STATE", dir.filePath("state"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=RecoveryCopies.AnotherProcessKeepsItsOwnCopyUntilItDies"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("\ncopy ") && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    while (!said.mid(said.indexOf("\ncopy ") + 1).contains('\n') && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("\ncopy ")) << said.toStdString();
+    const QByteArray line = said.mid(said.indexOf("\ncopy ") + 6);
+    const QString childCopy = QString::fromLocal8Bit(line.left(line.indexOf('\n')).trimmed());
+    EXPECT_NE(childCopy, recovery->path());
+    EXPECT_EQ(copies().size(), 2) << copies().join(' ').toStdString();
+
+    ModalAnswers answers;
+    answers.button = QMessageBox::Yes;
+    offerRecovery(main(), main()->editor(), *recovery);
+    EXPECT_TRUE(answers.boxes.empty()) << "the other run goes on";
+    EXPECT_TRUE(QFile::exists(childCopy));
+
+    child.kill(); // as kill -9
+    ASSERT_TRUE(child.waitForFinished());
+    const QImage mine = surface().image();
+    offerRecovery(main(), main()->editor(), *recovery);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_FALSE(QFile::exists(childCopy));
+    // The child's bar at 30, not this one's at 80.
+    EXPECT_FALSE(sameImage(surface().image(), mine));
+    EXPECT_EQ(surface().image().pixel(60, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(surface().image().pixel(60, 80), qRgb(255, 255, 255));
+    check();
+    EXPECT_TRUE(QFile::exists(recovery->path())) << "the restored drawing is not in a file";
+}
+
+TEST_F(RecoveryCopies, AnUnreadableCopyIsNeitherOfferedNorRemoved)
+{
+    QDir().mkpath(dir.filePath("state"));
+    const QString broken = dir.filePath("state/recovery-2-2.png");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG\r\n\x1a\n but cut short");
+    f.close();
+    ModalAnswers answers;
+    offerRecovery(main(), main()->editor(), *recovery);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_TRUE(QFile::exists(broken));
+}
