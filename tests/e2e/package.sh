@@ -35,15 +35,7 @@ fail() {
   done
   exit 1
 }
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/xsession.sh"
 
 if dpkg-query -W -f='${Status}' pictra 2>/dev/null | grep -q 'install ok installed'; then
   fail "pictra is installed already; this test installs and removes it itself"
@@ -64,14 +56,7 @@ desktop-file-validate /usr/share/applications/org.pictra.Pictra.desktop || fail 
 appstreamcli validate --no-net /usr/share/metainfo/org.pictra.Pictra.metainfo.xml || fail "the metainfo does not validate"
 grep -qx 'Exec=pictra %f' /usr/share/applications/org.pictra.Pictra.desktop || fail "the desktop entry does not start pictra with a file"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-wait_for 20 xprop -root || fail "display $DISPLAY does not answer"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_session 1024 768
 
 # A green picture named on the command line, as the desktop entry passes it.
 convert -size 300x200 'xc:rgb(0,128,0)' "BMP3:$work/green.bmp"

@@ -40,35 +40,9 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/xsession.sh"
 
-# The server picks a free display itself and writes its number when ready.
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -ac 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-# Reported ready is not always reachable yet, right after another server went away.
-wait_for 20 xprop -root || fail "display $DISPLAY does not answer"
-
-wm_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
-}
-for attempt in 1 2 3; do
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 wm_running && break
-  [ "$attempt" -lt 3 ] || fail "openbox did not start"
-done
+start_session "$screen_w" "$screen_h"
 
 # The application picks the real display, whatever the test environment says.
 # Started in a folder of its own: the file dialog opens there.

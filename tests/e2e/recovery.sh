@@ -39,31 +39,9 @@ fail() {
   exit 1
 }
 
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/xsession.sh"
 
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -ac 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-wait_for 20 xprop -root || fail "display $DISPLAY does not answer"
-wm_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
-}
-for attempt in 1 2 3; do
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 wm_running && break
-  [ "$attempt" -lt 3 ] || fail "openbox did not start"
-done
+start_session "$screen_w" "$screen_h"
 
 # The user's state folder, this test's own.
 export XDG_DATA_HOME="$work/data"

@@ -1,0 +1,44 @@
+# Sourced by the end-to-end scripts: waiting for a condition, and a virtual X
+# server with openbox. The caller defines fail, the pids array and work.
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+
+# Starts Xvfb at $1 x $2 with openbox on it and exports DISPLAY. Right after
+# another server went away, a new one can answer once and then refuse
+# clients: the pair is started afresh then.
+start_session() {
+  local attempt xvfb wm
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    # The server picks a free display itself and writes its number when ready.
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -ac 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    pids+=("$xvfb")
+    if wait_for 20 test -s "$work/display"; then
+      export DISPLAY=":$(head -n1 "$work/display")"
+      if wait_for 20 xprop -root; then
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        wm=$!
+        pids+=("$wm")
+        wait_for 10 wm_running && return 0
+        kill "$wm" 2>/dev/null || true
+      fi
+    fi
+    kill "$xvfb" 2>/dev/null || true
+    sleep 1
+  done
+  fail "Xvfb with openbox did not start"
+}
