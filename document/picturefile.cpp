@@ -76,12 +76,28 @@ bool bitmapComplete(QIODevice& file)
             return false;
         compression = le32(more, 0);
     }
+    // A header that Qt reads one way and these numbers another is lying.
+    width = std::abs(width);
+    height = std::abs(height);
+    if (width > MaxPictureSide || height > MaxPictureSide)
+        return false;
     // Run-length data has no fixed size; its decoder stops at its end.
     constexpr quint32 Rgb = 0, BitFields = 3;
     if (compression != Rgb && compression != BitFields)
         return true;
-    const qint64 rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
-    return file.size() >= qint64(offset) + rowBytes * std::abs(height);
+    if (bits == 0 || bits > 32)
+        return false;
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    return file.size() >= qint64(offset) + rowBytes * height;
+}
+
+// However its header is read, a bitmap needs some bytes for its pixels: even
+// run-length codes cover at most a few hundred pixels a byte. A file far too
+// small for the size Qt reads from it claims what it cannot hold.
+bool bitmapBigEnough(const QIODevice& file, QSize size)
+{
+    constexpr qint64 MostPixelsAByte = 1024;
+    return file.size() * MostPixelsAByte >= qint64(size.width()) * size.height();
 }
 
 // A baseline or progressive JPEG ends with its end-of-image marker after the
@@ -130,7 +146,9 @@ QImage readPicture(QIODevice& device, const QString& path, QSize shown)
     if (!size.isValid() || size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
         throw fileError(AppError::InvalidPicture, path);
     const qint64 at = device.pos();
-    const bool complete = format == "bmp" ? bitmapComplete(device) : format == "jpeg" ? jpegComplete(device) : true;
+    const bool complete = format == "bmp"    ? bitmapBigEnough(device, size) && bitmapComplete(device)
+                          : format == "jpeg" ? jpegComplete(device)
+                                             : true;
     if (!complete)
         throw fileError(AppError::InvalidPicture, path);
     device.seek(at);

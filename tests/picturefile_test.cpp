@@ -143,6 +143,8 @@ TEST_F(PictureFiles, RefusesWhatIsMissingBrokenOrLying)
         {"huge.bmp", huge, 481},
         {"tall.bmp", tall, 481},
         {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3), 481},
+        // Found by fuzzing: a header Qt reads as 12593 x 12577 pixels in 35 bytes.
+        {"odd-header.bmp", QByteArray::fromBase64("Qk2SAAAAAAAAGgAAAAwAAAAHMTEhMQEAGAAHJEHTK2Sb2PU="), 481},
     };
     for (const auto& c : cases) {
         const QString p = path(QString::fromLatin1(c.name));
