@@ -5,6 +5,7 @@
 # the package is removed and leaves nothing of itself behind.
 # Usage: package.sh path/to/pictra_VERSION_ARCH.deb   (as root, or with sudo)
 set -euo pipefail
+source "$(dirname "$0")/xsession.sh"
 
 deb=$(readlink -f "${1:?usage: package.sh path/to/pictra.deb}")
 SUDO=""
@@ -14,14 +15,7 @@ pids=()
 installed=0
 
 cleanup() {
-  local pid
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid=${pids[i]}
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_processes
   if [ "$installed" = 1 ]; then $SUDO apt-get remove -y -qq pictra >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
@@ -35,7 +29,6 @@ fail() {
   done
   exit 1
 }
-source "$(dirname "$0")/xsession.sh"
 
 if dpkg-query -W -f='${Status}' pictra 2>/dev/null | grep -q 'install ok installed'; then
   fail "pictra is installed already; this test installs and removes it itself"

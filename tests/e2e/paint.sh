@@ -7,6 +7,7 @@
 # program closed through its exit confirmation.
 # Usage: paint.sh path/to/pictra
 set -euo pipefail
+source "$(dirname "$0")/xsession.sh"
 
 app=$(readlink -f "${1:?usage: paint.sh path/to/pictra}")
 for tool in Xvfb openbox xdotool xprop xwininfo wmctrl import convert; do
@@ -19,14 +20,7 @@ work=$(mktemp -d)
 pids=()
 
 cleanup() {
-  local pid
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid=${pids[i]}
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_processes
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,7 +34,6 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/xsession.sh"
 
 start_session "$screen_w" "$screen_h"
 

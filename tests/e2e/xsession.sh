@@ -1,5 +1,18 @@
-# Sourced by the end-to-end scripts: waiting for a condition, and a virtual X
-# server with openbox. The caller defines fail, the pids array and work.
+# Sourced by the end-to-end scripts: waiting for a condition, a virtual X
+# server with openbox, and stopping what was started. The caller defines
+# fail, the pids array and work.
+
+# Stops the processes in pids, the last started first.
+stop_processes() {
+  local pid i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
 
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
