@@ -40,57 +40,28 @@ void BM_FillPass(benchmark::State& st)
 }
 BENCHMARK(BM_FillPass)->Apply(sizes);
 
-void BM_Gradient(benchmark::State& st)
-{
-    Pixels p(st);
-    for (auto _ : st)
-        effects::verticalGradient(p.surface, White, Red);
-}
-BENCHMARK(BM_Gradient)->Apply(sizes);
-
-void BM_Stripes(benchmark::State& st)
-{
-    Pixels p(st);
-    for (auto _ : st)
-        effects::stripes(p.surface, White, Red);
-}
-BENCHMARK(BM_Stripes)->Apply(sizes);
-
-void BM_OilPaper(benchmark::State& st)
-{
-    Pixels p(st);
-    for (auto _ : st)
-        effects::oilPaper(p.surface);
-}
-BENCHMARK(BM_OilPaper)->Apply(sizes);
-
-void BM_GradientByLines(benchmark::State& st)
+// One effect, painted again and again over the whole surface.
+template <class Paint>
+void BM_Paint(benchmark::State& st, Paint paint)
 {
     Pixels p(st);
     for (auto _ : st) {
-        reference::referenceGradient(p.surface, White, Red);
+        paint(p.surface);
         p.surface.flush();
     }
 }
-BENCHMARK(BM_GradientByLines)->Apply(sizes);
 
-void BM_StripesByLines(benchmark::State& st)
-{
-    Pixels p(st);
-    for (auto _ : st) {
-        reference::referenceStripes(p.surface, White, Red);
-        p.surface.flush();
-    }
-}
-BENCHMARK(BM_StripesByLines)->Apply(sizes);
+const auto gradient = [](Surface& s) { effects::verticalGradient(s, White, Red); };
+const auto stripes = [](Surface& s) { effects::stripes(s, White, Red); };
+const auto oilPaper = [](Surface& s) { effects::oilPaper(s); };
+const auto gradientByLines = [](Surface& s) { reference::referenceGradient(s, White, Red); };
+const auto stripesByLines = [](Surface& s) { reference::referenceStripes(s, White, Red); };
+const auto oilPaperByLines = [](Surface& s) { reference::referenceOilPaper(s); };
 
-void BM_OilPaperByLines(benchmark::State& st)
-{
-    Pixels p(st);
-    for (auto _ : st) {
-        reference::referenceOilPaper(p.surface);
-        p.surface.flush();
-    }
-}
-BENCHMARK(BM_OilPaperByLines)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Paint, Gradient, gradient)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Paint, Stripes, stripes)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Paint, OilPaper, oilPaper)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Paint, GradientByLines, gradientByLines)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Paint, StripesByLines, stripesByLines)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Paint, OilPaperByLines, oilPaperByLines)->Apply(sizes);
 } // namespace

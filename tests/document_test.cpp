@@ -115,10 +115,7 @@ TEST_F(Document, AFileThatCannotBeOpenedShowsTheBoxOnceAndKeepsTheDrawing)
 {
     drawBar();
     const QImage drawn = surface().image();
-    QFile text(path("notes.jpg"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("no picture here\n");
-    text.close();
+    ASSERT_TRUE(writeAll(path("notes.jpg"), "no picture here\n"));
     writeBitmap(QImage(30, 30, QImage::Format_RGB32), path("cut.bmp"));
     QFile cut(path("cut.bmp"));
     ASSERT_TRUE(cut.resize(200));
@@ -395,10 +392,7 @@ TEST_P(OpenWithoutDialog, AFileThatIsNoPictureShowsTheBoxAndKeepsTheDrawing)
 {
     drawBar();
     const QImage drawn = surface().image();
-    QFile text(path("notes.jpg"));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("no picture here\n");
-    text.close();
+    ASSERT_TRUE(writeAll(path("notes.jpg"), "no picture here\n"));
     for (const QString& file : {path("notes.jpg"), path("missing.bmp")}) {
         ModalAnswers answers;
         open(file);

@@ -6,6 +6,7 @@
 #include "editor/picdraw.h"
 #include "extras/flatfield.h"
 #include "modal.h"
+#include "test_util.h"
 
 #include <QAction>
 #include <QFile>
@@ -14,12 +15,6 @@
 #include <gtest/gtest.h>
 
 using namespace pictra;
-
-inline QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The program's own main window, loaded as the program loads it.
 class MainWindowTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 #include "extras/mmd.h"
 #include "extras/shape.h"
 
+#include "test_util.h"
+
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QAudioOutput>
@@ -51,9 +53,7 @@ void writeWav(const QString& path, int milliseconds)
     d.replace(36, 4, "data");
     put32(40, bytes);
     d.append(QByteArray(int(bytes), '\0'));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(d);
+    ASSERT_TRUE(writeAll(path, d));
 }
 
 mmd* player()
@@ -269,11 +269,7 @@ TEST_F(Player, StopButtonEndsTheMusicAndTheNextOpeningAsksAgain)
 TEST_F(Player, RejectedFileShowsTheMessageAndIsRetriedAfterEachFailure)
 {
     const QString bad = dir.filePath(QStringLiteral("notes.mp3"));
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("These are not music, only words in a text file.\n");
-    }
+    ASSERT_TRUE(writeAll(bad, "These are not music, only words in a text file.\n"));
     mmd& m = open(bad);
     Log log(m.playerr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.Label1->text() == Rejected; }, 10000));

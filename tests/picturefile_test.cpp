@@ -11,19 +11,6 @@
 using namespace pictra;
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 quint32 le32(const QByteArray& b, int at)
 {
     return quint8(b[at]) | quint8(b[at + 1]) << 8 | quint8(b[at + 2]) << 16 | quint32(quint8(b[at + 3])) << 24;
@@ -89,8 +76,8 @@ TEST_F(PictureFiles, ReadsByContentWhateverTheName)
     // A real JPEG named .jpg, and one named as if it were a bitmap.
     QImage flat(16, 16, QImage::Format_RGB32);
     flat.fill(qRgb(200, 40, 40));
-    writeAll(path("sky.jpg"), encoded(flat, "jpeg"));
-    writeAll(path("sky.bmp"), encoded(flat, "jpeg"));
+    ASSERT_TRUE(writeAll(path("sky.jpg"), encoded(flat, "jpeg")));
+    ASSERT_TRUE(writeAll(path("sky.bmp"), encoded(flat, "jpeg")));
     for (const char* name : {"sky.jpg", "sky.bmp"}) {
         const QImage read = readPicture(path(name), QSize(100, 100));
         ASSERT_EQ(read.size(), QSize(16, 16)) << name;
@@ -104,7 +91,7 @@ TEST_F(PictureFiles, ReadsOnlyWhatTheSurfaceShows)
 {
     const QImage img = corners(300, 200);
     writeBitmap(img, path("big.bmp"));
-    writeAll(path("big.jpg"), encoded(img, "jpeg"));
+    ASSERT_TRUE(writeAll(path("big.jpg"), encoded(img, "jpeg")));
     for (const char* name : {"big.bmp", "big.jpg"}) {
         const QImage read = readPicture(path(name), QSize(120, 50));
         EXPECT_EQ(read.size(), QSize(120, 50)) << name;
@@ -148,8 +135,9 @@ TEST_F(PictureFiles, RefusesWhatIsMissingBrokenOrLying)
     };
     for (const auto& c : cases) {
         const QString p = path(QString::fromLatin1(c.name));
-        if (!c.bytes.isNull())
-            writeAll(p, c.bytes);
+        if (!c.bytes.isNull()) {
+            ASSERT_TRUE(writeAll(p, c.bytes));
+        }
         EXPECT_EQ(errorOf([&] { readPicture(p, QSize(100, 100)); }), c.error) << c.name;
     }
     EXPECT_EQ(errorOf([&] { readPicture(dir.path(), QSize(100, 100)); }), 75);

@@ -194,10 +194,7 @@ TEST_F(RecoveryCopies, AnUnreadableCopyIsNeitherOfferedNorRemoved)
 {
     QDir().mkpath(dir.filePath("state"));
     const QString broken = dir.filePath("state/recovery-2-2.png");
-    QFile f(broken);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\x89PNG\r\n\x1a\n but cut short");
-    f.close();
+    ASSERT_TRUE(writeAll(broken, "\x89PNG\r\n\x1a\n but cut short"));
     ModalAnswers answers;
     offerRecovery(main(), main()->editor(), *recovery);
     EXPECT_TRUE(answers.boxes.empty());

@@ -10,31 +10,17 @@ source "$(dirname "$0")/xsession.sh"
 deb=$(readlink -f "${1:?usage: package.sh path/to/pictra.deb}")
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-work=$(mktemp -d)
-pids=()
 installed=0
 
-cleanup() {
-  stop_processes
+before_cleanup() {
   if [ "$installed" = 1 ]; then $SUDO apt-get remove -y -qq pictra >/dev/null 2>&1 || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "package.sh: $*"
-  local log
-  for log in xvfb openbox app; do
-    [ -s "$work/$log.log" ] && { echo "--- $log output"; cat "$work/$log.log"; }
-  done
-  exit 1
 }
 
 if dpkg-query -W -f='${Status}' pictra 2>/dev/null | grep -q 'install ok installed'; then
   fail "pictra is installed already; this test installs and removes it itself"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "the package does not install"; }
+$SUDO apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || fail "the package does not install"
 installed=1
 
 for f in /usr/bin/pictra /usr/share/applications/org.pictra.Pictra.desktop \

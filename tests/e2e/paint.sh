@@ -10,30 +10,10 @@ set -euo pipefail
 source "$(dirname "$0")/xsession.sh"
 
 app=$(readlink -f "${1:?usage: paint.sh path/to/pictra}")
-for tool in Xvfb openbox xdotool xprop xwininfo wmctrl import convert; do
-  command -v "$tool" >/dev/null || { echo "paint.sh: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+require_tools Xvfb openbox xdotool xprop xwininfo wmctrl import convert
 
 screen_w=1366
 screen_h=768
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  stop_processes
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "paint.sh: $*"
-  local log
-  for log in xvfb openbox app; do
-    [ -s "$work/$log.log" ] && { echo "--- $log output"; cat "$work/$log.log"; }
-  done
-  exit 1
-}
-
 
 start_session "$screen_w" "$screen_h"
 
@@ -133,7 +113,6 @@ for step in restore maximise restore; do
   fi
   wait_for 10 laid_out || fail "after $step the surface is $(surface_width) pixels wide in frame $(frame)"
 done
-
 
 # A file dialog titled $1 takes the name typed into its name field.
 answer_dialog() {

@@ -9,30 +9,10 @@ set -euo pipefail
 source "$(dirname "$0")/xsession.sh"
 
 app=$(readlink -f "${1:?usage: recovery.sh path/to/pictra}")
-for tool in Xvfb openbox xdotool xprop xwininfo wmctrl import convert; do
-  command -v "$tool" >/dev/null || { echo "recovery.sh: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+require_tools Xvfb openbox xdotool xprop xwininfo wmctrl import convert
 
 screen_w=1366
 screen_h=768
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  stop_processes
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "recovery.sh: $*"
-  local log
-  for log in xvfb openbox app1 app2; do
-    [ -s "$work/$log.log" ] && { echo "--- $log output"; cat "$work/$log.log"; }
-  done
-  exit 1
-}
-
 
 start_session "$screen_w" "$screen_h"
 

@@ -1,6 +1,36 @@
-# Sourced by the end-to-end scripts: waiting for a condition, a virtual X
-# server with openbox, and stopping what was started. The caller defines
-# fail, the pids array and work.
+# Sourced first by the end-to-end scripts: a work folder, the processes
+# started (pids), failing with their logs, waiting for a condition, a virtual
+# X server with openbox, and cleaning up at exit. A script with more to undo
+# defines before_cleanup.
+
+work=$(mktemp -d)
+pids=()
+
+before_cleanup() { :; }
+cleanup() {
+  stop_processes
+  before_cleanup
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Says why the test failed, shows the logs in the work folder, and ends.
+fail() {
+  echo "$(basename "$0"): $*"
+  local log
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log" .log) output"; cat "$log"; }
+  done
+  exit 1
+}
+
+# Ends at once when a tool the test drives is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$(basename "$0"): $tool is missing (scripts/setup installs it)"; exit 1; }
+  done
+}
 
 # Stops the processes in pids, the last started first.
 stop_processes() {
