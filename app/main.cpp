@@ -9,9 +9,14 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // Pictures are megabytes each: every one gets its own mapping, handed back
+    // to the system when freed, instead of glibc raising its threshold after
+    // the first such free and keeping the later ones in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QApplication app(argc, argv);
     // WM_CLASS and the desktop entry the taskbar matches the windows with.
     QCoreApplication::setApplicationName(QStringLiteral("pictra"));

@@ -109,10 +109,15 @@ void PicDraw::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect r = event->rect();
-    const QImage& img = m_surface.raster();
-    p.drawImage(r.topLeft(), img, r);
+    const QRect raster(QPoint(0, 0), m_surface.pixelSize());
+    const QRect inside = r & raster;
+    // A blank raster is shown without filling its pixels.
+    if (const std::optional<QRgb> blank = m_surface.blankColour())
+        p.fillRect(inside, QColor::fromRgb(*blank));
+    else if (!inside.isEmpty())
+        p.drawImage(inside.topLeft(), m_surface.raster(), inside);
     // Beyond the raster (only while a resize is pending) stays background.
-    for (const QRect& outside : QRegion(r).subtracted(QRegion(img.rect())))
+    for (const QRect& outside : QRegion(r).subtracted(QRegion(raster)))
         p.fillRect(outside, m_surface.backColor().toQColor());
     if (m_shape2Visible) {
         p.setPen(Qt::NoPen);

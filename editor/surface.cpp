@@ -17,7 +17,7 @@ int pixelLength(double twips)
 }
 } // namespace
 
-QImage Surface::blankImage(QSize pixels, QRgb fill)
+QImage Surface::unfilledImage(QSize pixels)
 {
     if (pixels.isEmpty())
         return {};
@@ -26,8 +26,40 @@ QImage Surface::blankImage(QSize pixels, QRgb fill)
         throw AppError(AppError::OutOfMemory);
     img.setDotsPerMeterX(DotsPerMetre);
     img.setDotsPerMeterY(DotsPerMetre);
-    img.fill(fill);
     return img;
+}
+
+QImage Surface::blankImage(QSize pixels, QRgb fill)
+{
+    QImage img = unfilledImage(pixels);
+    if (!img.isNull())
+        img.fill(fill);
+    return img;
+}
+
+QImage& Surface::pixels() const
+{
+    if (m_blank) {
+        m_image.fill(m_blankFill);
+        m_blank = false;
+    }
+    return m_image;
+}
+
+std::optional<QRgb> Surface::blankColour() const
+{
+    if (m_blank)
+        return m_blankFill;
+    return std::nullopt;
+}
+
+QImage Surface::blankTile(QSize size)
+{
+    for (const QImage& t : m_blankTiles)
+        if (t.size() == size)
+            return t;
+    m_blankTiles.push_back(blankImage(size, m_blankFill));
+    return m_blankTiles.back();
 }
 
 Surface::Surface(double widthTwips, double heightTwips)
@@ -37,7 +69,9 @@ Surface::Surface(double widthTwips, double heightTwips)
       m_width(widthTwips),
       m_height(heightTwips)
 {
-    m_image = blankImage(QSize(pixelLength(m_width), pixelLength(m_height)), m_backColor.resolve());
+    m_image = unfilledImage(QSize(pixelLength(m_width), pixelLength(m_height)));
+    m_blank = true;
+    m_blankFill = m_backColor.resolve();
 }
 
 Surface::~Surface() = default;
@@ -60,7 +94,7 @@ QPainter* Surface::painter()
     if (m_image.isNull())
         return nullptr;
     if (!m_painter)
-        m_painter.emplace(&m_image);
+        m_painter.emplace(&pixels());
     return &*m_painter;
 }
 
@@ -101,7 +135,9 @@ Picture Surface::snapshot()
         if (t.isNull()) {
             const int x = (i % columns) * TileSize;
             const int y = (i / columns) * TileSize;
-            t = m_image.copy(x, y, std::min(TileSize, m_image.width() - x), std::min(TileSize, m_image.height() - y));
+            const QRect r(x, y, std::min(TileSize, m_image.width() - x), std::min(TileSize, m_image.height() - y));
+            // Blank tiles stay valid when the raster is filled: they hold what it will.
+            t = m_blank ? blankTile(r.size()) : m_image.copy(r);
         }
     }
     p.m_size = m_image.size();
@@ -177,11 +213,12 @@ int Surface::circlePixelRadius(double radius) const
 void Surface::plotCircle(QPoint c, int r, QRgb colour)
 {
     // Midpoint circle straight into the raster: one pixel wide, exact.
-    const int width = m_image.width();
-    const int height = m_image.height();
+    QImage& img = pixels();
+    const int width = img.width();
+    const int height = img.height();
     auto plot = [&](int px, int py) {
         if (px >= 0 && py >= 0 && px < width && py < height)
-            reinterpret_cast<QRgb*>(m_image.scanLine(py))[px] = colour;
+            reinterpret_cast<QRgb*>(img.scanLine(py))[px] = colour;
     };
     int dx = r;
     int dy = 0;
@@ -212,6 +249,8 @@ std::optional<Colour> Surface::point(double x, double y) const
     const int py = twipsToPixel(y);
     if (!m_image.valid(px, py))
         return std::nullopt;
+    if (m_blank)
+        return Colour::fromQRgb(m_blankFill);
     return Colour::fromQRgb(m_image.pixel(px, py));
 }
 
@@ -243,6 +282,8 @@ void Surface::print(const QString& text)
 QImage Surface::image()
 {
     flush();
+    if (m_blank)
+        return blankImage(m_image.size(), m_blankFill);
     return m_image.copy();
 }
 
@@ -251,8 +292,12 @@ void Surface::clearTo(QRgb fill)
     flush();
     m_store = QImage();
     forgetTiles();
+    if (fill != m_blankFill)
+        m_blankTiles.clear();
+    m_blankFill = fill;
     if (!m_image.isNull()) {
-        m_image.fill(fill);
+        // Filled when first drawn on; until then it shows as its colour.
+        m_blank = true;
         touch(m_image.rect());
     }
 }
@@ -278,6 +323,7 @@ void Surface::drawPicture()
         // valid copies, so the next snapshot copies nothing.
         const auto& tiles = m_picture.tiles();
         const int columns = m_picture.columns();
+        m_blank = false; // the tiles cover every pixel
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             const QImage& t = tiles[i];
             const int x = int(i % std::size_t(columns)) * TileSize;
@@ -382,6 +428,18 @@ void Surface::resizeRaster(QSize pixels)
     const QSize current = currentPixels();
     if (pixels == current)
         return;
+    if ((m_blank || m_image.isNull()) && m_store.isNull()) {
+        // Nothing drawn: only the size changes, and the new raster stays blank.
+        QImage next = unfilledImage(pixels);
+        if (m_image.isNull())
+            m_blankFill = m_backColor.resolve();
+        m_blankTiles.clear();
+        m_image = std::move(next);
+        m_blank = true;
+        if (onResized)
+            onResized(pixels);
+        return;
+    }
     // Keep everything ever drawn within the largest extent, so shrinking and
     // growing again loses nothing; new area takes the background colour.
     const QSize extent = m_store.size().expandedTo(current).expandedTo(pixels);
@@ -390,7 +448,9 @@ void Surface::resizeRaster(QSize pixels)
         QPainter p(&all);
         if (!m_store.isNull())
             p.drawImage(QPoint(0, 0), m_store);
-        if (!m_image.isNull())
+        if (m_blank)
+            p.fillRect(m_image.rect(), QColor::fromRgb(m_blankFill));
+        else if (!m_image.isNull())
             p.drawImage(QPoint(0, 0), m_image);
     }
     if (pixels.isEmpty()) {
@@ -400,13 +460,16 @@ void Surface::resizeRaster(QSize pixels)
         m_image = all;
         m_store = QImage();
     } else {
-        m_image = all.copy(QRect(QPoint(0, 0), pixels));
-        if (m_image.isNull())
+        // Copied before anything changes: a copy that fails leaves the drawing as it was.
+        QImage shown = all.copy(QRect(QPoint(0, 0), pixels));
+        if (shown.isNull())
             throw AppError(AppError::OutOfMemory);
-        m_image.setDotsPerMeterX(DotsPerMetre);
-        m_image.setDotsPerMeterY(DotsPerMetre);
+        shown.setDotsPerMeterX(DotsPerMetre);
+        shown.setDotsPerMeterY(DotsPerMetre);
+        m_image = std::move(shown);
         m_store = all;
     }
+    m_blank = false;
     if (onResized)
         onResized(pixels);
 }
@@ -415,7 +478,7 @@ QRgb* Surface::scanLine(int y)
 {
     // No painter may hold the raster while it is written behind its back.
     m_painter.reset();
-    return reinterpret_cast<QRgb*>(m_image.scanLine(y));
+    return reinterpret_cast<QRgb*>(pixels().scanLine(y));
 }
 
 void Surface::flush()

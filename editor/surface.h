@@ -51,7 +51,11 @@ public:
     // A copy of the whole raster at the current size.
     QImage image();
     // The raster itself, for showing and reading it without a copy.
-    const QImage& raster() const { return m_image; }
+    const QImage& raster() const { return pixels(); }
+    // The one colour of a raster nothing has been drawn on since it was made
+    // or cleared: its pixels are filled only when first needed, so a blank
+    // surface costs no memory and can be shown without them.
+    std::optional<QRgb> blankColour() const;
     // The whole raster as a picture that shares its pixels with the surface:
     // only the tiles written since the last snapshot are copied.
     Picture snapshot();
@@ -93,6 +97,12 @@ public:
     static QImage blankImage(QSize pixels, QRgb fill);
 
 private:
+    // A raster of this size with its pixels not yet written.
+    static QImage unfilledImage(QSize pixels);
+    // The raster, filled first if it is still blank.
+    QImage& pixels() const;
+    // A copy of a blank tile of this size, shared by every snapshot.
+    QImage blankTile(QSize size);
     QPainter* painter();
     void touch(QRect pixels);
     void drawLinePixels(QPoint a, QPoint b, QRgb colour);
@@ -107,7 +117,11 @@ private:
 
     static constexpr int TileSize = 64;
 
-    QImage m_image; // never shared, so writing it never copies it
+    mutable QImage m_image; // never shared, so writing it never copies it
+    // While set, m_image's pixels are unwritten and stand for m_blankFill.
+    mutable bool m_blank = false;
+    QRgb m_blankFill = 0;
+    std::vector<QImage> m_blankTiles;
     // Copies of the raster's tiles, each valid until its area is written.
     std::vector<QImage> m_tiles;
     int m_tileColumns = 0;

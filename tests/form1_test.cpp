@@ -33,6 +33,24 @@ TEST_F(MainWindow, ShowsThePaintableSurfaceAtItsDesignPlace)
     EXPECT_EQ(form.Text1->text(), "85");
 }
 
+// The start shows the blank surface without filling its raster: the pixels
+// cost nothing until the first drawing, which then shows over the background.
+TEST_F(MainWindow, ShowsTheBlankSurfaceWithoutFillingItAndThenTheDrawing)
+{
+    const QImage shown = form.picDraw->grab().toImage();
+    EXPECT_EQ(paintedPixels(shown), 0);
+    EXPECT_EQ(shown.size(), surface().pixelSize());
+    EXPECT_EQ(surface().blankColour(), std::optional<QRgb>(qRgb(255, 255, 255)));
+
+    QTest::mousePress(form.picDraw, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(form.picDraw, QPoint(160, 120));
+    QTest::mouseRelease(form.picDraw, Qt::LeftButton, {}, QPoint(160, 120));
+    EXPECT_FALSE(surface().blankColour().has_value());
+    const QImage drawn = form.picDraw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn, surface().image());
+    EXPECT_GT(paintedPixels(drawn), 0);
+}
+
 TEST_F(MainWindow, LeftDragPaintsWithTheWaterColour)
 {
     QWidget* w = form.picDraw;

@@ -1,6 +1,7 @@
 #include "editor/surface.h"
 #include "test_util.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pictra;
@@ -12,6 +13,13 @@ constexpr QRgb White = 0xFFFFFFFF;
 QRgb at(Surface& s, int x, int y)
 {
     return s.image().pixel(x, y);
+}
+
+QImage filled(QSize size, QRgb colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
 }
 } // namespace
 
@@ -119,6 +127,82 @@ TEST(Surface, SnapshotKeepsThePictureOfItsMomentAndRestoresIt)
     EXPECT_EQ(at(s, 10, 6), White);
     s.setPicture(Picture::fromImage(drawn));
     EXPECT_EQ(s.image(), drawn);
+}
+
+// A new or cleared raster is filled only when something writes it. Every way
+// of writing must see the background around what it writes, snapshots taken
+// while it is blank must hold its colour, and a resize must keep it.
+TEST(Surface, ABlankRasterIsFilledOnFirstWriteWhateverWritesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> write;
+        QPoint ink;
+    };
+    const Colour red = Colour::rgb(255, 0, 0);
+    const std::vector<Case> cases = {
+        {"line", [&](Surface& s) { s.line(10 * Tw, 10 * Tw, 20 * Tw, 10 * Tw, red); }, {15, 10}},
+        {"one-pixel circle",
+         [&](Surface& s) {
+             s.setForeColor(red);
+             s.circle(100 * Tw, 40 * Tw, 10 * Tw);
+         },
+         {110, 40}},
+        {"row written directly",
+         [&](Surface& s) {
+             s.scanLine(30)[150] = red.resolve();
+             s.wrote(QRect(150, 30, 1, 1));
+         },
+         {150, 30}},
+        {"text",
+         [&](Surface& s) {
+             s.setForeColor(red);
+             s.print(QStringLiteral("I"));
+         },
+         {-1, -1}},
+        {"picture smaller than the surface", [&](Surface& s) { s.setPicture(filled(QSize(3, 3), red.resolve())); },
+         {2, 2}},
+    };
+    for (const Case& c : cases) {
+        for (const bool cleared : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (cleared ? ", after a clear to blue" : ""));
+            Surface s(197 * Tw, 70 * Tw); // edge tiles narrower and lower than the rest
+            QRgb back = White;
+            if (cleared) {
+                const Picture white = s.snapshot();
+                s.line(0, 0, 196 * Tw, 69 * Tw, Colour::rgb(0, 0, 0));
+                s.setBackColor(Colour::rgb(0, 0, 255));
+                back = qRgb(0, 0, 255);
+                ASSERT_EQ(white.toImage().pixel(0, 69), White);
+            }
+            ASSERT_EQ(s.blankColour(), std::optional<QRgb>(back));
+            const Picture blank = s.snapshot();
+            s.setSize(201 * Tw, 75 * Tw); // still blank: the new area too
+            ASSERT_EQ(s.blankColour(), std::optional<QRgb>(back));
+
+            c.write(s);
+            s.flush();
+            EXPECT_FALSE(s.blankColour().has_value());
+            const QImage img = s.image();
+            int inked = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixel(x, y) != back) {
+                        ASSERT_EQ(img.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
+                        ++inked;
+                    }
+            EXPECT_GT(inked, 0);
+            if (c.ink.x() >= 0)
+                EXPECT_EQ(img.pixel(c.ink), qRgb(255, 0, 0));
+
+            const Picture written = s.snapshot();
+            EXPECT_EQ(blank.toImage(), filled(QSize(197, 70), back));
+            s.setPicture(blank);
+            EXPECT_EQ(s.image(), filled(QSize(201, 75), back));
+            s.setPicture(written);
+            EXPECT_EQ(s.image(), img);
+        }
+    }
 }
 
 TEST(Surface, SetPictureReplacesEverythingAndKeepsTheSize)
