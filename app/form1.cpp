@@ -19,7 +19,7 @@
 #include "editor/picdraw.h"
 #include "extras/about.h"
 #include "extras/artwork.h"
-#include "extras/mmd.h"
+#include "extras/player.h"
 #include "history/undoring.h"
 #include "windows/adv.h"
 #include "windows/eaat.h"
@@ -535,7 +535,7 @@ void Form1::abbot_Click()
 
 void Form1::etm_Click()
 {
-    windows::open<mmd>();
+    openPlayer(this);
 }
 
 void Form1::ads_Click()

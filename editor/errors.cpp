@@ -9,6 +9,7 @@ QString AppError::describe(int number)
     case Overflow: return QStringLiteral("Overflow");
     case OutOfMemory: return QStringLiteral("Out of memory");
     case TypeMismatch: return QStringLiteral("Type mismatch");
+    case LoadingLibrary: return QStringLiteral("Error in loading DLL");
     case BadFileName: return QStringLiteral("Bad file name or number");
     case FileNotFound: return QStringLiteral("File not found");
     case DiskFull: return QStringLiteral("Disk full");

@@ -14,6 +14,7 @@ public:
         Overflow = 6,
         OutOfMemory = 7,
         TypeMismatch = 13,
+        LoadingLibrary = 48,
         BadFileName = 52,
         FileNotFound = 53,
         DiskFull = 61,

@@ -192,8 +192,9 @@ TEST(Surface, ABlankRasterIsFilledOnFirstWriteWhateverWritesIt)
                         ++inked;
                     }
             EXPECT_GT(inked, 0);
-            if (c.ink.x() >= 0)
+            if (c.ink.x() >= 0) {
                 EXPECT_EQ(img.pixel(c.ink), qRgb(255, 0, 0));
+            }
 
             const Picture written = s.snapshot();
             EXPECT_EQ(blank.toImage(), filled(QSize(197, 70), back));
