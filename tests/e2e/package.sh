@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package on this machine: it installs, its desktop entry and
 # metainfo validate, the installed binary starts under Xvfb with openbox,
-# opens the picture named on its command line and carries its WM_CLASS; then
+# opens the picture named on its command line, carries its WM_CLASS and
+# loads its music player's module on Ctrl+M (and a copy of the binary without
+# the module beside it shows the error box instead); then
 # the package is removed and leaves nothing of itself behind.
 # Usage: package.sh path/to/pictra_VERSION_ARCH.deb   (as root, or with sudo)
 set -euo pipefail
@@ -23,7 +25,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || fail "the package does not install"
 installed=1
 
-for f in /usr/bin/pictra /usr/share/applications/org.pictra.Pictra.desktop \
+for f in /usr/bin/pictra /usr/lib/pictra/libpictra_player.so /usr/share/applications/org.pictra.Pictra.desktop \
   /usr/share/metainfo/org.pictra.Pictra.metainfo.xml; do
   [ -e "$f" ] || fail "$f is not installed"
 done
@@ -56,12 +58,32 @@ green_at_surface() {
 }
 wait_for 20 green_at_surface || fail "the picture named at start is not on the surface"
 kill -0 "$app_pid" 2>/dev/null || fail "pictra ended"
+
+# Ctrl+M: the player's module loads and asks for a music file.
+shortcut_opens() { # binary-window key title
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  xdotool key "$2"
+  timeout 20 xdotool search --sync --onlyvisible --name "$3" >/dev/null
+}
+shortcut_opens "$wid" ctrl+m '^Select Your Music File$' || fail "Ctrl+M shows no music file dialog: $(cat "$work/app.log")"
 kill "$app_pid"
+
+# The binary alone, without the module where it looks for it: an error box.
+mkdir -p "$work/alone"
+cp /usr/bin/pictra "$work/alone/pictra"
+(cd "$work" && exec env -u QT_QPA_PLATFORM "$work/alone/pictra") >"$work/alone.log" 2>&1 &
+alone_pid=$!
+pids+=("$alone_pid")
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pictra$' | head -n1) || true
+[ -n "$wid" ] || fail "pictra started from another folder shows no window"
+shortcut_opens "$wid" ctrl+m '^Error: 48$' || fail "Ctrl+M without the module shows no error box"
+kill -0 "$alone_pid" 2>/dev/null || fail "pictra without its module ended"
+kill "$alone_pid"
 
 $SUDO apt-get remove -y -qq pictra >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "the package does not remove"; }
 installed=0
-for f in /usr/bin/pictra /usr/share/applications/org.pictra.Pictra.desktop \
+for f in /usr/bin/pictra /usr/lib/pictra /usr/share/applications/org.pictra.Pictra.desktop \
   /usr/share/metainfo/org.pictra.Pictra.metainfo.xml /usr/share/icons/hicolor/256x256/apps/org.pictra.Pictra.png; do
   [ ! -e "$f" ] || fail "$f is left after removal"
 done
-echo "package.sh: installed, started with a picture, removed"
+echo "package.sh: installed, started with a picture, loaded the player, removed"
