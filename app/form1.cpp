@@ -193,8 +193,9 @@ Form1::Form1(QWidget* parent)
     Image2 = new ClickLabel(m_client);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setTransparent(true);
-    Image2->setPicture(rainbowStrip());
     placeTwips(Image2, 240, 360, 855, 255);
+    // Made at the size it shows: no big picture to make and stretch at every paint.
+    Image2->setPicture(rainbowStrip(Image2->size()));
     connect(Image2, &ClickLabel::clicked, this, &Form1::Image2_Click);
 
     for (const PaletteSwatch& s : Palette) {

@@ -5,7 +5,7 @@
 
 namespace pictra {
 
-QImage rainbowStrip()
+QImage rainbowStrip(QSize size)
 {
     static const std::array<QRgb, 8> bands = {
         qRgb(255, 0, 0),    // red
@@ -18,14 +18,18 @@ QImage rainbowStrip()
         qRgb(128, 0, 192),  // purple
     };
     constexpr int Width = 800;
-    constexpr int Height = 477;
     constexpr int Band = Width / int(bands.size());
-    QImage strip(Width, Height, QImage::Format_RGB32);
-    for (int y = 0; y < Height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-        for (int x = 0; x < Width; ++x)
-            line[x] = bands[std::size_t(x / Band)];
-    }
+    QImage strip(size, QImage::Format_RGB32);
+    if (strip.isNull())
+        return strip;
+    // Each pixel takes the band under its centre in the 800-pixel strip; a
+    // centre right on a band's edge takes the band to its left, as Qt's
+    // stretching does.
+    auto* first = reinterpret_cast<QRgb*>(strip.scanLine(0));
+    for (int x = 0; x < size.width(); ++x)
+        first[x] = bands[std::size_t(((2 * x + 1) * Width - 1) / (2 * size.width()) / Band)];
+    for (int y = 1; y < size.height(); ++y)
+        std::copy_n(first, size.width(), reinterpret_cast<QRgb*>(strip.scanLine(y)));
     return strip;
 }
 

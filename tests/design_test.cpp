@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
@@ -234,4 +235,11 @@ TEST(Artwork, RainbowHasEightEqualBands)
         EXPECT_EQ(strip.pixel(b * 100 + 99, 476), c) << b;
     }
     EXPECT_EQ(bands.size(), 8);
+
+    // Made at a size, it has the pixels of the strip drawn stretched to it.
+    for (const QSize size : {QSize(57, 17), QSize(8, 1), QSize(13, 5), QSize(800, 2), QSize(1601, 3)}) {
+        QImage stretched(size, QImage::Format_RGB32);
+        QPainter(&stretched).drawImage(stretched.rect(), strip);
+        EXPECT_EQ(rainbowStrip(size), stretched) << size.width() << "x" << size.height();
+    }
 }
