@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -109,10 +110,18 @@ void Recovery::check()
             QFile::remove(m_path);
         m_kept = false;
         m_written = changes;
+        m_pending.invalidate();
         return;
     }
     if (changes == m_written)
         return;
+    if (!m_pending.isValid())
+        m_pending.start();
+    // Mid-stroke the drawing changes on every move: encoding it now would
+    // only slow the drawing down, and the copy would be stale in a moment.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && m_pending.elapsed() < m_maxDeferral)
+        return;
+    m_pending.invalidate();
     m_written = changes;
     m_kept = true;
     // Only the tiles written since the last snapshot are copied here; the

@@ -2,6 +2,7 @@
 
 #include "editor/picture.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QLockFile>
 #include <QObject>
@@ -22,6 +23,10 @@ class Recovery : public QObject {
     Q_OBJECT
 public:
     static constexpr int DefaultInterval = 3000; // ms between checks for changes
+    // While a mouse button is held (a stroke under way) a check leaves the
+    // copy for after the release, unless the oldest change not in it was
+    // first seen this long ago.
+    static constexpr int DefaultMaxDeferral = 15000; // ms
 
     explicit Recovery(const QString& folder = defaultFolder());
     ~Recovery() override; // waits for a write under way; the copy stays
@@ -40,6 +45,7 @@ public:
     // The drawing as it is now is safe on disk (just saved or opened).
     void markClean();
     void setInterval(int ms) { m_timer.setInterval(ms); }
+    void setMaxDeferral(int ms) { m_maxDeferral = ms; }
     // Starts a write when the drawing changed since the last one and none
     // is under way; removes the copy when the drawing is clean again.
     void check();
@@ -76,6 +82,8 @@ private:
     quint64 m_written = 0; // the surface's change count in the copy (or clean)
     quint64 m_clean = 0;   // the change count last saved or opened
     bool m_kept = false;   // a copy of this run's is on disk
+    QElapsedTimer m_pending; // since a check first saw changes not in the copy
+    int m_maxDeferral = DefaultMaxDeferral;
     QFutureWatcher<bool> m_writer;
 };
 

@@ -80,6 +80,31 @@ TEST_F(RecoveryCopies, KeptOnlyWhileTheDrawingHasChangesNotInAFile)
     EXPECT_TRUE(answers.boxes.empty());
 }
 
+// Mid-stroke the copy waits for the button's release, but not for ever.
+TEST_F(RecoveryCopies, WaitsForTheStrokesEndWithinBounds)
+{
+    QWindow* window = main()->windowHandle();
+    const QPoint at = main()->picDraw->mapTo(main(), QPoint(50, 50));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(80, 0));
+    ASSERT_GT(paintedPixels(surface().image()), 0);
+    check();
+    EXPECT_FALSE(QFile::exists(recovery->path())) << "written mid-stroke";
+
+    recovery->setMaxDeferral(0);
+    check();
+    ASSERT_TRUE(QFile::exists(recovery->path())) << "a stroke held long enough must not hold the copy back";
+    EXPECT_TRUE(sameImage(copy(), surface().image()));
+
+    recovery->setMaxDeferral(Recovery::DefaultMaxDeferral);
+    QTest::mouseMove(window, at + QPoint(80, 40));
+    check();
+    EXPECT_FALSE(sameImage(copy(), surface().image())) << "written mid-stroke";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(80, 40));
+    check();
+    EXPECT_TRUE(sameImage(copy(), surface().image()));
+}
+
 TEST_F(RecoveryCopies, AFailedSaveKeepsTheCopy)
 {
     drawBar();
