@@ -40,7 +40,6 @@ std::unique_ptr<QLockFile> lockFor(const QString& copy)
 Recovery::Recovery(const QString& folder)
     : m_folder(folder)
 {
-    QDir().mkpath(m_folder);
     // The start time too: a process id comes again after a reboot.
     m_path = QDir(m_folder).filePath(QStringLiteral("%1%2-%3%4")
                                          .arg(Prefix)
@@ -48,7 +47,6 @@ Recovery::Recovery(const QString& folder)
                                          .arg(QDateTime::currentMSecsSinceEpoch())
                                          .arg(Suffix));
     m_lock = lockFor(m_path);
-    m_lock->tryLock(0);
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &Recovery::check);
     connect(&m_writer, &QFutureWatcher<bool>::finished, this, [this] { emit written(m_writer.result()); });
@@ -124,6 +122,11 @@ void Recovery::check()
     m_pending.invalidate();
     m_written = changes;
     m_kept = true;
+    // Locked before this run's first copy exists: nothing to guard before, and the start stays quick.
+    if (!m_lock->isLocked()) {
+        QDir().mkpath(m_folder);
+        m_lock->tryLock(0);
+    }
     // Only the tiles written since the last snapshot are copied here; the
     // rest is shared, and encoding and writing happen on a worker.
     const Picture picture = m_surface->snapshot();

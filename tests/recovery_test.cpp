@@ -143,6 +143,7 @@ TEST_F(RecoveryCopies, ACopyLeftBehindIsOfferedOnceAndRestoredUndoably)
     for (const auto& c : cases) {
         surface().setPicture(QImage());
         // Left by a run whose lock is gone with it.
+        QDir().mkpath(dir.filePath("state"));
         const QString orphan = dir.filePath("state/recovery-1-1.png");
         ASSERT_TRUE(Recovery::write(Picture::fromImage(left), orphan));
         ModalAnswers answers;
