@@ -47,6 +47,37 @@ void BM_Move(benchmark::State& st)
 }
 BENCHMARK(BM_Move)->Apply(toolArgs);
 
+// One move of the brush at size 0 (a one-pixel line), flushed as the surface
+// widget flushes after every event: the side-by-side stroke benchmark's case.
+void BM_ThinBrushMoveAndFlush(benchmark::State& st)
+{
+    Bench b(1);
+    b.editor.state.sizer = QStringLiteral("0");
+    b.input.picDraw_MouseDown(1, 0, 100 * Tw, 500 * Tw);
+    b.surface.flush();
+    float x = 100;
+    float dx = 3;
+    for (auto _ : st) {
+        x += dx;
+        if (x > 1800 || x < 100)
+            dx = -dx;
+        b.input.picDraw_MouseMove(1, 0, x * Tw, (500 + (int(x) % 40)) * Tw);
+        b.surface.flush();
+    }
+}
+BENCHMARK(BM_ThinBrushMoveAndFlush);
+
+// The first line on a new 1920 x 1080 drawing, which fills its raster.
+void BM_FirstLineOnANewDrawing(benchmark::State& st)
+{
+    for (auto _ : st) {
+        Surface s(1920 * 15.0, 1080 * 15.0);
+        s.line(100 * Tw, 100 * Tw, 200 * Tw, 120 * Tw, Colour::rgb(0, 0, 0));
+        s.flush();
+    }
+}
+BENCHMARK(BM_FirstLineOnANewDrawing)->Unit(benchmark::kMillisecond);
+
 // Press (with its snapshot) and release.
 void BM_PressRelease(benchmark::State& st)
 {

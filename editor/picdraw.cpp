@@ -117,8 +117,9 @@ void PicDraw::paintEvent(QPaintEvent* event)
     else if (!inside.isEmpty())
         p.drawImage(inside.topLeft(), m_surface.raster(), inside);
     // Beyond the raster (only while a resize is pending) stays background.
-    for (const QRect& outside : QRegion(r).subtracted(QRegion(raster)))
-        p.fillRect(outside, m_surface.backColor().toQColor());
+    if (!raster.contains(r))
+        for (const QRect& outside : QRegion(r).subtracted(QRegion(raster)))
+            p.fillRect(outside, m_surface.backColor().toQColor());
     if (m_shape2Visible) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 0, 0));

@@ -323,6 +323,29 @@ TEST(Surface, ShrinkingThenGrowingLosesNoPixel)
     EXPECT_EQ(at(s, 150, 5), qRgb(0, 0, 255));
 }
 
+// Rasters of several megabytes live in mappings of their own: every way they
+// are made, copied, kept beyond the size and restored must keep each pixel.
+TEST(Surface, BigRastersKeepEveryPixelThroughResizesAndSnapshots)
+{
+    Surface s(1500 * Tw, 1000 * Tw);
+    s.line(10 * Tw, 10 * Tw, 1400 * Tw, 900 * Tw, Colour::rgb(255, 0, 0));
+    const Picture drawn = s.snapshot();
+    const QImage before = s.image();
+    ASSERT_EQ(before.pixel(1400, 900), qRgb(255, 0, 0));
+
+    s.setSize(2000 * Tw, 1200 * Tw);
+    EXPECT_EQ(at(s, 10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(at(s, 1999, 1199), White);
+    s.setSize(500 * Tw, 400 * Tw);
+    s.setSize(1500 * Tw, 1000 * Tw);
+    EXPECT_EQ(s.image(), before);
+
+    s.setBackColor(Colour::rgb(0, 0, 255));
+    EXPECT_EQ(s.image(), filled(QSize(1500, 1000), qRgb(0, 0, 255)));
+    s.setPicture(drawn);
+    EXPECT_EQ(s.image(), before);
+}
+
 TEST(Surface, SizesAreNotBoundTo16Bits)
 {
     Surface s(100 * Tw, 100 * Tw);
