@@ -1,6 +1,6 @@
 #include "editor/picture.h"
 
-#include "editor/twips.h"
+#include "editor/rasterimage.h"
 
 #include <cstring>
 
@@ -25,9 +25,9 @@ QImage Picture::toImage() const
         return {};
     if (m_tiles.size() == 1 && m_tiles.front().size() == m_size)
         return m_tiles.front();
-    QImage out(m_size, QImage::Format_RGB32);
-    out.setDotsPerMeterX(DotsPerMetre);
-    out.setDotsPerMeterY(DotsPerMetre);
+    QImage out = newRasterImage(m_size);
+    if (out.isNull())
+        return out;
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
         const QImage& t = m_tiles[i];
         const int x = int(i % std::size_t(m_columns)) * m_tileSize;
