@@ -18,10 +18,14 @@ double parseNumber(const QString& text)
         locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
         return locale;
     };
+    // The C form first: a text it reads means the same in the user's form
+    // or nothing there, and it needs no look-up of the system's settings,
+    // which every pointer move would otherwise pay for.
+    static const QLocale strictC = strict(QLocale::c());
     bool ok = false;
-    double v = strict(QLocale()).toDouble(t, &ok);
+    double v = strictC.toDouble(t, &ok);
     if (!ok)
-        v = strict(QLocale::c()).toDouble(t, &ok);
+        v = strict(QLocale()).toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
         throw AppError(AppError::TypeMismatch);
     return v;

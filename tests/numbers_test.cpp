@@ -41,11 +41,17 @@ TEST(ParseNumber, FollowsTheLocaleAndNeverGroupsThousands)
         {QLocale(QLocale::English, QLocale::UnitedStates), "1,500", std::nan("")},
         {QLocale(QLocale::English, QLocale::UnitedStates), "12.5", 12.5},
         {QLocale(QLocale::English, QLocale::UnitedStates), " 1,000,000 ", std::nan("")},
+        // The user's own digits, minus sign and separators count as well.
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\u0661\u0662\u066B\u0665", 12.5},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "12.5", 12.5},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "\u22123,5", -3.5},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "-3.5", -3.5},
+        {QLocale(QLocale::French, QLocale::France), "1\u202F500", std::nan("")},
     };
     const QLocale saved;
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
-        const QString text = QString::fromLatin1(c.text);
+        const QString text = QString::fromUtf8(c.text);
         if (std::isnan(c.value))
             EXPECT_EQ(errorOf([&] { parseNumber(text); }), 13) << c.locale.name().toStdString() << " " << c.text;
         else
