@@ -149,10 +149,14 @@ Picture Surface::snapshot()
 
 void Surface::drawLinePixels(QPoint a, QPoint b, QRgb colour)
 {
+    const int w = m_drawWidth;
+    // A one-pixel dot on a pixel of its colour changes nothing; the thin
+    // brush ends every move with one where its line just ended.
+    if (a == b && w <= 1 && !m_blank && m_image.valid(a) && m_image.pixel(a) == (colour | 0xFF000000u))
+        return;
     QPainter* p = painter();
     if (!p)
         return;
-    const int w = m_drawWidth;
     // Wide pens have round ends and joins; the one-pixel pen is cosmetic.
     QPen pen(QColor::fromRgb(colour), w <= 1 ? 0 : w, Qt::SolidLine,
              w <= 1 ? Qt::SquareCap : Qt::RoundCap, Qt::RoundJoin);
