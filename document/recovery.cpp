@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -75,7 +74,7 @@ void Recovery::watch(Surface* surface)
 {
     m_surface = surface;
     // A new surface starts with what it shows: nothing to keep until it changes.
-    m_written = m_clean = surface ? surface->changeCount() : 0;
+    m_written = m_clean = m_seen = surface ? surface->changeCount() : 0;
     if (surface)
         m_timer.start();
     else
@@ -102,6 +101,8 @@ void Recovery::check()
         return;
     m_surface->flush();
     const quint64 changes = m_surface->changeCount();
+    const bool stillDrawing = changes != m_seen;
+    m_seen = changes;
     if (changes == m_clean) {
         // The user's own file holds the drawing now.
         if (m_kept)
@@ -115,9 +116,9 @@ void Recovery::check()
         return;
     if (!m_pending.isValid())
         m_pending.start();
-    // Mid-stroke the drawing changes on every move: encoding it now would
-    // only slow the drawing down, and the copy would be stale in a moment.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton && m_pending.elapsed() < m_maxDeferral)
+    // While the user draws on, a copy would be stale in a moment and
+    // encoding it would slow the drawing down: it waits for a pause.
+    if (stillDrawing && m_pending.elapsed() < m_maxDeferral)
         return;
     m_pending.invalidate();
     m_written = changes;

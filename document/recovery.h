@@ -16,17 +16,18 @@ class Surface;
 
 // A copy of the drawing kept on disk while it has changes that were neither
 // saved nor opened, so that a run that ends abnormally (a crash, a kill, a
-// power cut) loses a few seconds at most. Each process keeps its own copy,
+// power cut) loses a few seconds at most, or a little more while the user
+// draws on without a pause. Each process keeps its own copy,
 // named by its id and start, beside a lock held while the process lives: a
 // copy whose lock is free belongs to a run that did not end normally.
 class Recovery : public QObject {
     Q_OBJECT
 public:
     static constexpr int DefaultInterval = 3000; // ms between checks for changes
-    // While a mouse button is held (a stroke under way) a check leaves the
-    // copy for after the release, unless the oldest change not in it was
-    // first seen this long ago.
-    static constexpr int DefaultMaxDeferral = 15000; // ms
+    // A drawing that changed since the previous check is still being drawn:
+    // its copy waits for a check that finds it still, unless the oldest
+    // change not in the copy was first seen this long ago.
+    static constexpr int DefaultMaxDeferral = 12000; // ms
 
     explicit Recovery(const QString& folder = defaultFolder());
     ~Recovery() override; // waits for a write under way; the copy stays
@@ -82,6 +83,7 @@ private:
     quint64 m_written = 0; // the surface's change count in the copy (or clean)
     quint64 m_clean = 0;   // the change count last saved or opened
     bool m_kept = false;   // a copy of this run's is on disk
+    quint64 m_seen = 0;      // the surface's change count at the previous check
     QElapsedTimer m_pending; // since a check first saw changes not in the copy
     int m_maxDeferral = DefaultMaxDeferral;
     QFutureWatcher<bool> m_writer;

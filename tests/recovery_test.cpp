@@ -26,6 +26,7 @@ protected:
                                                                              : dir.filePath("state");
         recovery = std::make_unique<Recovery>(state);
         recovery->setInterval(3600 * 1000); // the tests check when they want
+        recovery->setMaxDeferral(0);         // and each check writes what changed
         MainWindowTest::SetUp();
     }
     void TearDown() override
@@ -80,29 +81,35 @@ TEST_F(RecoveryCopies, KeptOnlyWhileTheDrawingHasChangesNotInAFile)
     EXPECT_TRUE(answers.boxes.empty());
 }
 
-// Mid-stroke the copy waits for the button's release, but not for ever.
-TEST_F(RecoveryCopies, WaitsForTheStrokesEndWithinBounds)
+// While the drawing keeps changing, the copy waits for a check that finds
+// it still, but not for ever.
+TEST_F(RecoveryCopies, WaitsForAPauseInTheDrawingWithinBounds)
 {
+    recovery->setMaxDeferral(Recovery::DefaultMaxDeferral);
     QWindow* window = main()->windowHandle();
     const QPoint at = main()->picDraw->mapTo(main(), QPoint(50, 50));
     QTest::mousePress(window, Qt::LeftButton, {}, at);
     QTest::mouseMove(window, at + QPoint(80, 0));
     ASSERT_GT(paintedPixels(surface().image()), 0);
     check();
-    EXPECT_FALSE(QFile::exists(recovery->path())) << "written mid-stroke";
+    EXPECT_FALSE(QFile::exists(recovery->path())) << "written while the drawing changes";
+    QTest::mouseMove(window, at + QPoint(80, 40));
+    check();
+    EXPECT_FALSE(QFile::exists(recovery->path())) << "written while the drawing changes";
 
     recovery->setMaxDeferral(0);
+    QTest::mouseMove(window, at + QPoint(120, 40));
     check();
-    ASSERT_TRUE(QFile::exists(recovery->path())) << "a stroke held long enough must not hold the copy back";
+    ASSERT_TRUE(QFile::exists(recovery->path())) << "changes that go on long enough must not hold the copy back";
     EXPECT_TRUE(sameImage(copy(), surface().image()));
 
     recovery->setMaxDeferral(Recovery::DefaultMaxDeferral);
-    QTest::mouseMove(window, at + QPoint(80, 40));
+    QTest::mouseMove(window, at + QPoint(120, 80));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(120, 80));
     check();
-    EXPECT_FALSE(sameImage(copy(), surface().image())) << "written mid-stroke";
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(80, 40));
+    EXPECT_FALSE(sameImage(copy(), surface().image())) << "written while the drawing changes";
     check();
-    EXPECT_TRUE(sameImage(copy(), surface().image()));
+    EXPECT_TRUE(sameImage(copy(), surface().image())) << "the pause is not written";
 }
 
 TEST_F(RecoveryCopies, AFailedSaveKeepsTheCopy)
