@@ -51,7 +51,9 @@ double ringBytes(const UndoRing& ring)
 }
 
 // 13 strokes of the marker, each filling a square of 1 % of the picture's
-// area in a different place; reports the ring's memory in pictures.
+// area in a different place; reports the ring's memory in pictures. Argument
+// 0 draws on a new (blank) drawing, 1 on an opened picture, whose first
+// snapshot has no blank tiles to share.
 void BM_UndoMemory13Strokes(benchmark::State& st)
 {
     const QSize px(3840, 2160);
@@ -59,6 +61,11 @@ void BM_UndoMemory13Strokes(benchmark::State& st)
     double perPicture = 0;
     for (auto _ : st) {
         Surface surface(px.width() * 15.0, px.height() * 15.0);
+        if (st.range(0) == 1) {
+            QImage opened(px, QImage::Format_RGB32);
+            opened.fill(qRgb(250, 240, 230));
+            surface.setPicture(opened);
+        }
         UndoRing ring;
         Editor editor(surface, ring);
         PointerInput input(editor);
@@ -79,5 +86,5 @@ void BM_UndoMemory13Strokes(benchmark::State& st)
     }
     st.counters["ring_in_pictures"] = perPicture;
 }
-BENCHMARK(BM_UndoMemory13Strokes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UndoMemory13Strokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
