@@ -31,28 +31,10 @@ void toolArgs(benchmark::internal::Benchmark* b)
         b->Arg(t);
 }
 
-// One move with the left button held, across the surface and back.
-void BM_Move(benchmark::State& st)
+// Moves with the left button held, across the surface and back; with flush,
+// each one flushed as the surface widget flushes after every event.
+void moveAcross(benchmark::State& st, Bench& b, bool flush)
 {
-    Bench b(int(st.range(0)));
-    b.input.picDraw_MouseDown(1, 0, 100 * Tw, 500 * Tw);
-    float x = 100;
-    float dx = 3;
-    for (auto _ : st) {
-        x += dx;
-        if (x > 1800 || x < 100)
-            dx = -dx;
-        b.input.picDraw_MouseMove(1, 0, x * Tw, (500 + (int(x) % 40)) * Tw);
-    }
-}
-BENCHMARK(BM_Move)->Apply(toolArgs);
-
-// One move of the brush at size 0 (a one-pixel line), flushed as the surface
-// widget flushes after every event: the side-by-side stroke benchmark's case.
-void BM_ThinBrushMoveAndFlush(benchmark::State& st)
-{
-    Bench b(1);
-    b.editor.state.sizer = QStringLiteral("0");
     b.input.picDraw_MouseDown(1, 0, 100 * Tw, 500 * Tw);
     b.surface.flush();
     float x = 100;
@@ -62,8 +44,26 @@ void BM_ThinBrushMoveAndFlush(benchmark::State& st)
         if (x > 1800 || x < 100)
             dx = -dx;
         b.input.picDraw_MouseMove(1, 0, x * Tw, (500 + (int(x) % 40)) * Tw);
-        b.surface.flush();
+        if (flush)
+            b.surface.flush();
     }
+}
+
+// One move of each tool.
+void BM_Move(benchmark::State& st)
+{
+    Bench b(int(st.range(0)));
+    moveAcross(st, b, false);
+}
+BENCHMARK(BM_Move)->Apply(toolArgs);
+
+// One move of the brush at size 0 (a one-pixel line), flushed: the
+// side-by-side stroke benchmark's case.
+void BM_ThinBrushMoveAndFlush(benchmark::State& st)
+{
+    Bench b(1);
+    b.editor.state.sizer = QStringLiteral("0");
+    moveAcross(st, b, true);
 }
 BENCHMARK(BM_ThinBrushMoveAndFlush);
 
