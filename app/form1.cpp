@@ -6,7 +6,7 @@
 #include "extras/clicklabel.h"
 #include "extras/design.h"
 #include "extras/flatfield.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "document/filecommands.h"
 #include "document/form3.h"
 #include "document/frmoptions.h"

@@ -1,6 +1,6 @@
 #include "colour/custom.h"
 
-#include "app/errortrap.h"
+#include "extras/errortrap.h"
 #include "colour/palette.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"

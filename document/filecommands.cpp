@@ -1,6 +1,6 @@
 #include "document/filecommands.h"
 
-#include "app/errortrap.h"
+#include "extras/errortrap.h"
 #include "document/picturefile.h"
 #include "editor/editor.h"
 #include "editor/errors.h"

@@ -1,7 +1,7 @@
 #include "document/form3.h"
 
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "editor/errors.h"
 #include "editor/numbers.h"
 #include "editor/surface.h"

@@ -1,7 +1,7 @@
 #include "document/frmoptions.h"
 
-#include "app/errortrap.h"
-#include "app/windows.h"
+#include "extras/errortrap.h"
+#include "extras/windows.h"
 #include "editor/editor.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"

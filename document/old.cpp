@@ -1,7 +1,7 @@
 #include "document/old.h"
 
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "extras/clicklabel.h"
 
 namespace pictra {

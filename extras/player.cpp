@@ -1,6 +1,6 @@
 #include "extras/player.h"
 
-#include "app/errortrap.h"
+#include "extras/errortrap.h"
 #include "editor/errors.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "extras/about.h"
 #include "extras/clicklabel.h"
 #include "extras/shape.h"

@@ -2,7 +2,7 @@
 #include "extras/design.h"
 #include "extras/flatfield.h"
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "editor/picdraw.h"
 #include "extras/artwork.h"
 #include "windows/frmoptions1.h"

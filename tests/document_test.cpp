@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "document/filecommands.h"
 #include "document/form3.h"
 #include "document/frmoptions.h"

@@ -1,6 +1,6 @@
 #include "editor_fixture.h"
 
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "tools/effects.h"
 #include "windows/eaat.h"
 #include "windows/tooltarget.h"

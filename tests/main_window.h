@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "document/filecommands.h"
 #include "editor/picdraw.h"
 #include "extras/flatfield.h"

@@ -1,7 +1,7 @@
 // The main window's ways into the custom colours, background effects and
 // preview windows, and what those windows do to it.
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "colour/custom.h"
 #include "extras/flatfield.h"
 #include "editor/picdraw.h"

@@ -1,7 +1,7 @@
 #include "extras/clicklabel.h"
 #include "extras/flatfield.h"
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "extras/about.h"
 #include "editor/picdraw.h"
 #include "test_util.h"

@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "extras/clicklabel.h"
 #include "extras/mmd.h"
 #include "extras/shape.h"

@@ -1,7 +1,7 @@
 #include "editor_fixture.h"
 #include "windows/tooltarget.h"
 
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "editor/fonts.h"
 #include "extras/artwork.h"
 #include "editor/twips.h"

@@ -7,7 +7,7 @@
 // longer than the bound, and when the program does not answer at the end.
 // Usage: pictra_storm SEED COUNT
 #include "app/form1.h"
-#include "app/windows.h"
+#include "extras/windows.h"
 #include "document/form3.h"
 #include "extras/clicklabel.h"
 

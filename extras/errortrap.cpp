@@ -1,4 +1,4 @@
-#include "app/errortrap.h"
+#include "extras/errortrap.h"
 
 #include "editor/errors.h"
 

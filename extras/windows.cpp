@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "extras/windows.h"
 
 #include <vector>
 
