@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/form1.h"
 #include "extras/windows.h"
 #include "document/filecommands.h"
@@ -13,6 +14,10 @@
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a wrong command line need no display.
+    const pictra::CommandLine commandLine = pictra::readCommandLine(argc, argv);
+    if (commandLine.action != pictra::CommandLine::Action::Run)
+        return commandLine.exitCode;
     // Pictures are megabytes each: every one gets its own mapping, handed back
     // to the system when freed, instead of glibc raising its threshold after
     // the first such free and keeping the later ones in the heap for good.
@@ -33,8 +38,8 @@ int main(int argc, char** argv)
     window.showMaximizedAtStart();
     QTimer::singleShot(0, &window, [&window, &recovery] { pictra::offerRecovery(&window, window.editor(), recovery); });
     // pictra FILE: opened as File > Open opens it, once the window is up.
-    if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
-        window.fileCommands().openPath(args.at(1));
+    if (!commandLine.file.isEmpty())
+        window.fileCommands().openPath(commandLine.file);
     const int result = app.exec();
     pictra::windows::unloadAll();
     // The exit confirmation's "Yes" ends normally: nothing to recover.

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
 
 namespace pictra {
 
@@ -39,12 +40,14 @@ std::unique_ptr<QLockFile> lockFor(const QString& copy)
 Recovery::Recovery(const QString& folder)
     : m_folder(folder)
 {
-    // The start time too: a process id comes again after a reboot.
-    m_path = QDir(m_folder).filePath(QStringLiteral("%1%2-%3%4")
-                                         .arg(Prefix)
-                                         .arg(QCoreApplication::applicationPid())
-                                         .arg(QDateTime::currentMSecsSinceEpoch())
-                                         .arg(Suffix));
+    // The start time too: a process id comes again after a reboot. No folder,
+    // no copy (and no path that would name the current folder).
+    if (!m_folder.isEmpty())
+        m_path = QDir(m_folder).filePath(QStringLiteral("%1%2-%3%4")
+                                             .arg(Prefix)
+                                             .arg(QCoreApplication::applicationPid())
+                                             .arg(QDateTime::currentMSecsSinceEpoch())
+                                             .arg(Suffix));
     m_lock = lockFor(m_path);
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &Recovery::check);
@@ -62,6 +65,9 @@ Recovery::~Recovery()
 
 QString Recovery::defaultFolder()
 {
+    // Without a home the toolkit would name a folder under the root folder.
+    if (qEnvironmentVariableIsEmpty("HOME") && !QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME")))
+        return {};
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
@@ -97,7 +103,7 @@ void Recovery::markClean()
 
 void Recovery::check()
 {
-    if (!m_surface || m_writer.isRunning())
+    if (!m_surface || m_writer.isRunning() || m_skipped)
         return;
     m_surface->flush();
     const quint64 changes = m_surface->changeCount();
@@ -121,13 +127,21 @@ void Recovery::check()
     if (stillDrawing && m_pending.elapsed() < m_maxDeferral)
         return;
     m_pending.invalidate();
+    // Locked before this run's first copy exists: nothing to guard before, and the start stays quick.
+    if (!m_lock->isLocked() && (m_folder.isEmpty() || !QDir().mkpath(m_folder) || !m_lock->tryLock(0))) {
+        // The drawing goes on without a copy; a box would stop the user for
+        // something only a restart with another folder changes.
+        m_skipped = true;
+        m_timer.stop();
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(m_folder.isEmpty()
+                                    ? QStringLiteral("pictra: no recovery copy is kept: no data folder (HOME is not set)")
+                                    : QStringLiteral("pictra: no recovery copy is kept: %1 cannot be written")
+                                          .arg(QDir::toNativeSeparators(m_folder))));
+        return;
+    }
     m_written = changes;
     m_kept = true;
-    // Locked before this run's first copy exists: nothing to guard before, and the start stays quick.
-    if (!m_lock->isLocked()) {
-        QDir().mkpath(m_folder);
-        m_lock->tryLock(0);
-    }
     // Only the tiles written since the last snapshot are copied here; the
     // rest is shared, and encoding and writing happen on a worker.
     const Picture picture = m_surface->snapshot();
@@ -178,6 +192,8 @@ bool Recovery::write(const Picture& picture, const QString& path)
 
 std::optional<Recovery::Orphan> Recovery::takeOrphan()
 {
+    if (m_folder.isEmpty())
+        return std::nullopt;
     QDir dir(m_folder);
     const QFileInfoList copies =
         dir.entryInfoList({Prefix + u'*' + Suffix}, QDir::Files, QDir::Time); // newest first

@@ -32,7 +32,8 @@ public:
     explicit Recovery(const QString& folder = defaultFolder());
     ~Recovery() override; // waits for a write under way; the copy stays
 
-    // The user's state folder for Pictra.
+    // The user's data folder for Pictra; empty without HOME (and without
+    // XDG_DATA_HOME): then no copy is kept.
     static QString defaultFolder();
     // The one this process keeps, if any.
     static Recovery* current();
@@ -83,6 +84,7 @@ private:
     quint64 m_written = 0; // the surface's change count in the copy (or clean)
     quint64 m_clean = 0;   // the change count last saved or opened
     bool m_kept = false;   // a copy of this run's is on disk
+    bool m_skipped = false; // the folder cannot be written: no copies this run
     quint64 m_seen = 0;      // the surface's change count at the previous check
     QElapsedTimer m_pending; // since a check first saw changes not in the copy
     int m_maxDeferral = DefaultMaxDeferral;

@@ -10,6 +10,7 @@
 #include "extras/windows.h"
 #include "document/form3.h"
 #include "extras/clicklabel.h"
+#include "test_util.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -307,6 +308,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s SEED COUNT\n", argv[0]);
         return 2;
     }
+    // The storm makes folders in file dialogs wherever they open.
+    const OwnWorkFolder work(true);
     stormSeed = std::strtoull(argv[1], nullptr, 10);
     const long count = std::strtol(argv[2], nullptr, 10);
 

@@ -4,11 +4,30 @@
 
 #include "editor/twips.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
+
+// A temporary folder of the run's own becomes the current folder (and, for a
+// run that clicks about in file dialogs, the home folder too), removed at the
+// end: nothing a test or a dialog makes lands where the run was started.
+class OwnWorkFolder {
+public:
+    explicit OwnWorkFolder(bool asHome = false)
+    {
+        if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
+            qFatal("no temporary work folder");
+        if (asHome)
+            qputenv("HOME", QFile::encodeName(m_dir.path()));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // A file's bytes; empty when it cannot be read.
 inline QByteArray readAll(const QString& path)

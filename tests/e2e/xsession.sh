@@ -85,3 +85,10 @@ start_session() {
   done
   fail "Xvfb with openbox did not start"
 }
+
+# The colour of the pixel at $2,$3 of window $1, as ImageMagick names it
+# (srgb(0,128,0)).
+window_pixel() {
+  import -window "$1" "$work/pixel.png"
+  convert "$work/pixel.png" -crop "1x1+$2+$3" +repage -format '%[pixel:p{0,0}]' info:
+}
