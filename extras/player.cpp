@@ -3,41 +3,28 @@
 #include "extras/errortrap.h"
 #include "editor/errors.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
+#include <QString>
+#include <dlfcn.h>
 
 namespace pictra {
 
-namespace {
-using OpenPlayer = QWidget* (*)();
-
-// Installed beside the program's libraries; in a build folder beside the
-// program or its tests.
-QStringList modulePlaces()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString name = QStringLiteral("/lib/pictra/libpictra_player.so");
-    return {dir + QStringLiteral("/..") + name, dir + name};
-}
-} // namespace
-
 QWidget* openPlayer(QWidget* parent)
 {
+    using OpenPlayer = QWidget* (*)();
     static OpenPlayer open = nullptr;
     if (!open) {
-        QString failure = QStringLiteral("The music player's module is not installed.");
-        for (const QString& path : modulePlaces()) {
-            if (!QFileInfo::exists(path))
-                continue;
-            QLibrary module(path); // never unloaded: the player may play on
-            open = reinterpret_cast<OpenPlayer>(module.resolve("pictra_open_player"));
-            if (open)
-                break;
-            failure = module.errorString();
-        }
+        // Found through the program's run path (the module is private to it:
+        // no system search folder holds it). dlopen is called from here, not
+        // through QLibrary, because only the calling object's run path counts.
+        // Never closed: the player may play on.
+        void* module = dlopen("libpictra_player.so", RTLD_NOW);
+        if (module)
+            open = reinterpret_cast<OpenPlayer>(dlsym(module, "pictra_open_player"));
         if (!open) {
-            showErrorTrap(parent, AppError(AppError::LoadingLibrary, failure));
+            const char* why = dlerror();
+            showErrorTrap(parent, AppError(AppError::LoadingLibrary,
+                                           why ? QString::fromLocal8Bit(why)
+                                               : QStringLiteral("The music player's module is not installed.")));
             return nullptr;
         }
     }

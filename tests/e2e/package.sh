@@ -52,10 +52,7 @@ xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window car
 
 # The picture lies at the surface's top left: 96 pixels right of the client's
 # edge and 40 below the menu bar.
-green_at_surface() {
-  import -window "$wid" "$work/shot.png"
-  [ "$(convert "$work/shot.png" -crop 1x1+200+150 +repage -format '%[pixel:p{0,0}]' info:)" = "srgb(0,128,0)" ]
-}
+green_at_surface() { [ "$(window_pixel "$wid" 200 150)" = "srgb(0,128,0)" ]; }
 wait_for 20 green_at_surface || fail "the picture named at start is not on the surface"
 kill -0 "$app_pid" 2>/dev/null || fail "pictra ended"
 
