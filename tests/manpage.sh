@@ -17,7 +17,7 @@ if [ -s "$work/warnings" ]; then
   echo "manpage.sh: $page renders with warnings"
   exit 1
 fi
-groff -ww -man -Tutf8 -z "$page" 2>"$work/warnings"
+zcat -f "$page" | groff -ww -man -Tutf8 -z 2>"$work/warnings"
 [ ! -s "$work/warnings" ] || { cat "$work/warnings"; echo "manpage.sh: groff -ww warns on $page"; exit 1; }
 
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null >"$work/text"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package on this machine: it installs, its desktop entry and
-# metainfo validate, the installed binary starts under Xvfb with openbox,
+# The Debian package on this machine: lintian finds no error and no warning
+# in it; it installs, its desktop entry, metainfo and manual page validate,
+# the metainfo's release is the package's, the installed binary starts under Xvfb with openbox,
 # opens the picture named on its command line, carries its WM_CLASS and
 # loads its music player's module on Ctrl+M (and a copy of the binary without
 # the module beside it shows the error box instead); then
@@ -21,20 +22,43 @@ before_cleanup() {
 if dpkg-query -W -f='${Status}' pictra 2>/dev/null | grep -q 'install ok installed'; then
   fail "pictra is installed already; this test installs and removes it itself"
 fi
+# Debian's checker: no error, no warning (the notes that stay are explained
+# where CMakeLists.txt describes the package).
+require_tools lintian
+lintian --info --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || fail "lintian finds errors or warnings in $(basename "$deb")"
+echo "lintian on $(basename "$deb"):"
+cat "$work/lintian.log"
+
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || fail "the package does not install"
 installed=1
 
-for f in /usr/bin/pictra /usr/lib/pictra/libpictra_player.so /usr/share/applications/org.pictra.Pictra.desktop \
-  /usr/share/metainfo/org.pictra.Pictra.metainfo.xml; do
+module=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/pictra/libpictra_player.so
+for f in /usr/bin/pictra "$module" /usr/share/applications/org.pictra.Pictra.desktop \
+  /usr/share/metainfo/org.pictra.Pictra.metainfo.xml /usr/share/man/man1/pictra.1.gz \
+  /usr/share/doc/pictra/changelog.gz /usr/share/doc/pictra/copyright; do
   [ -e "$f" ] || fail "$f is not installed"
 done
+bash "$(dirname "$0")/../manpage.sh" /usr/share/man/man1/pictra.1.gz /usr/bin/pictra || fail "the installed manual page"
 for size in 16 22 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/org.pictra.Pictra.png
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
 done
 desktop-file-validate /usr/share/applications/org.pictra.Pictra.desktop || fail "the desktop entry does not validate"
-appstreamcli validate --no-net /usr/share/metainfo/org.pictra.Pictra.metainfo.xml || fail "the metainfo does not validate"
+# Pedantic: only the note on the upper-case letters of the id may stay.
+appstreamcli validate --pedantic --no-net /usr/share/metainfo/org.pictra.Pictra.metainfo.xml >"$work/appstream.log" 2>&1 \
+  || fail "the metainfo does not validate"
+if grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v 'cid-contains-uppercase-letter'; then
+  fail "appstreamcli has more to say on the metainfo than the id's upper-case letters"
+fi
+# The release named in the metainfo is the package's version and its changelog's date.
+version=$(dpkg-query -W -f='${Version}' pictra)
+date=$(date -u -d "$(zcat /usr/share/doc/pictra/changelog.gz | dpkg-parsechangelog -l - -S Date)" +%F)
+grep -q "<release version=\"$version\" date=\"$date\">" /usr/share/metainfo/org.pictra.Pictra.metainfo.xml \
+  || fail "the metainfo has no release $version of $date: $(grep '<release ' /usr/share/metainfo/org.pictra.Pictra.metainfo.xml)"
+zcat /usr/share/doc/pictra/changelog.gz | dpkg-parsechangelog -l - -S Version | grep -qx "$version" \
+  || fail "the changelog's version is not the package's $version"
 grep -qx 'Exec=pictra %f' /usr/share/applications/org.pictra.Pictra.desktop || fail "the desktop entry does not start pictra with a file"
 
 start_session 1024 768
@@ -79,7 +103,8 @@ kill "$alone_pid"
 
 $SUDO apt-get remove -y -qq pictra >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "the package does not remove"; }
 installed=0
-for f in /usr/bin/pictra /usr/lib/pictra /usr/share/applications/org.pictra.Pictra.desktop \
+for f in /usr/bin/pictra "$(dirname "$module")" /usr/share/man/man1/pictra.1.gz /usr/share/doc/pictra \
+  /usr/share/applications/org.pictra.Pictra.desktop \
   /usr/share/metainfo/org.pictra.Pictra.metainfo.xml /usr/share/icons/hicolor/256x256/apps/org.pictra.Pictra.png; do
   [ ! -e "$f" ] || fail "$f is left after removal"
 done

@@ -4,7 +4,9 @@
 # the real pointer must paint on the surface, and restoring and maximising
 # again must give the design size centred and a surface that follows. Then
 # the drawing is saved, a new picture started, the file opened again, and the
-# program closed through its exit confirmation.
+# program closed through its exit confirmation. All of it without a home
+# folder: the drawing goes on without a recovery copy, said once on standard
+# error.
 # Usage: paint.sh path/to/pictra
 set -euo pipefail
 source "$(dirname "$0")/xsession.sh"
@@ -20,9 +22,9 @@ start_session "$screen_w" "$screen_h"
 # The application picks the real display, whatever the test environment says.
 # Started in a folder of its own: the file dialog opens there.
 mkdir -p "$work/files"
-# A state folder of its own: no copy left by another run is offered here.
-export XDG_DATA_HOME="$work/data"
-(cd "$work/files" && exec env -u QT_QPA_PLATFORM "$app") >"$work/app.log" 2>&1 &
+# No HOME and no XDG_DATA_HOME: no data folder, so no copy left by another
+# run is offered either.
+(cd "$work/files" && exec env -u QT_QPA_PLATFORM -u HOME -u XDG_DATA_HOME "$app") >"$work/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 
@@ -82,6 +84,9 @@ sleep 1
 after=$(non_white)
 kill -0 "$app_pid" 2>/dev/null || fail "pictra ended during the drag"
 [ "$after" -gt 500 ] || fail "the drag painted only $after pixels"
+# The copy of the changed drawing would be due a few seconds after the drag.
+no_copy_line='pictra: no recovery copy is kept: no data folder (HOME is not set)'
+wait_for 20 grep -qxF "$no_copy_line" "$work/app.log" || fail "no line says that the recovery copy is skipped"
 
 # The surface's width on screen: the white run along a row above the stroke.
 surface_width() {
@@ -184,6 +189,8 @@ shown=$( (xdotool search --onlyvisible --name '^Pictra$' 2>/dev/null || true) | 
 # The exit confirmation is the one frameless window left at the screen's centre: "Yes" at 40 + 600/15.
 xdotool mousemove $(((screen_w - 519) / 2 + 56)) $(((screen_h - 203) / 2 + 148)) click 1
 wait_for 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Yes\" on the exit confirmation did not end pictra"
+[ "$(grep -c 'recovery' "$work/app.log")" -eq 1 ] || fail "more than one line on the recovery copy"
+ls "$work/files" | grep -qv '^drawing.jpg$' && fail "the program wrote in its folder: $(ls "$work/files")"
 
 echo "paint.sh: window fills the ${screen_w}x${screen_h} screen; the drag painted $after pixels;" \
-  "restore, maximise and restore keep the design and the layout; save, new, open and exit work"
+  "restore, maximise and restore keep the design and the layout; save, new, open and exit work without HOME"
