@@ -23,8 +23,11 @@ start_session "$screen_w" "$screen_h"
 # Started in a folder of its own: the file dialog opens there.
 mkdir -p "$work/files"
 # No HOME and no XDG_DATA_HOME: no data folder, so no copy left by another
-# run is offered either.
-(cd "$work/files" && exec env -u QT_QPA_PLATFORM -u HOME -u XDG_DATA_HOME "$app") >"$work/app.log" 2>&1 &
+# run is offered either. Qt's own settings (the file dialog's) and caches go
+# to folders of the test's: without them, Qt would write under the root
+# folder when run as root.
+(cd "$work/files" && exec env -u QT_QPA_PLATFORM -u HOME -u XDG_DATA_HOME \
+  XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" "$app") >"$work/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 
