@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -81,6 +82,33 @@ private:
     }
     QRandomGenerator& m_random;
     QTimer m_poll;
+};
+
+// File dialogs stay in the storm's own folder and change nothing on disk:
+// random presses make, rename and delete folders and files wherever a dialog
+// has wandered (the root folder, the home folder, the checkout).
+class FileDialogFence : public QObject {
+public:
+    explicit FileDialogFence(QString folder) : m_folder(std::move(folder)) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (event->type() != QEvent::Show || !dialog || dialog->property("fenced").toBool())
+            return false;
+        dialog->setProperty("fenced", true);
+        dialog->setOption(QFileDialog::ReadOnly);
+        dialog->setDirectory(m_folder);
+        connect(dialog, &QFileDialog::directoryEntered, dialog, [this, dialog](const QString& entered) {
+            if (entered != m_folder && !entered.startsWith(m_folder + u'/'))
+                dialog->setDirectory(m_folder);
+        });
+        return false;
+    }
+
+private:
+    QString m_folder;
 };
 
 class Storm {
@@ -310,6 +338,7 @@ int main(int argc, char** argv)
     }
     // The storm makes folders in file dialogs wherever they open.
     const OwnWorkFolder work(true);
+    const FileDialogFence fence(QDir::currentPath());
     stormSeed = std::strtoull(argv[1], nullptr, 10);
     const long count = std::strtol(argv[2], nullptr, 10);
 
