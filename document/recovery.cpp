@@ -40,14 +40,15 @@ std::unique_ptr<QLockFile> lockFor(const QString& copy)
 Recovery::Recovery(const QString& folder)
     : m_folder(folder)
 {
-    // The start time too: a process id comes again after a reboot. No folder,
-    // no copy (and no path that would name the current folder).
-    if (!m_folder.isEmpty())
-        m_path = QDir(m_folder).filePath(QStringLiteral("%1%2-%3%4")
-                                             .arg(Prefix)
-                                             .arg(QCoreApplication::applicationPid())
-                                             .arg(QDateTime::currentMSecsSinceEpoch())
-                                             .arg(Suffix));
+    // The start time too: a process id comes again after a reboot.
+    m_path = QDir(m_folder).filePath(QStringLiteral("%1%2-%3%4")
+                                         .arg(Prefix)
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QDateTime::currentMSecsSinceEpoch())
+                                         .arg(Suffix));
+    // No folder, no copy (and no path that would name the current folder).
+    if (m_folder.isEmpty())
+        m_path.clear();
     m_lock = lockFor(m_path);
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &Recovery::check);

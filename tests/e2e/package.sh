@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package on this machine: lintian finds no error and no warning
 # in it; it installs, its desktop entry, metainfo and manual page validate,
-# the metainfo's release is the package's, the installed binary starts under Xvfb with openbox,
-# opens the picture named on its command line, carries its WM_CLASS and
-# loads its music player's module on Ctrl+M (and a copy of the binary without
-# the module beside it shows the error box instead); then
-# the package is removed and leaves nothing of itself behind.
+# the metainfo's release is the package's, the installed binary starts under
+# Xvfb with openbox, opens the picture named on its command line, carries its
+# WM_CLASS and loads its music player's module through its run path on Ctrl+M
+# (and a copy of the binary without the module where that path leads shows the
+# error box instead); then the package is removed and leaves nothing of itself
+# behind.
 # Usage: package.sh path/to/pictra_VERSION_ARCH.deb   (as root, or with sudo)
 set -euo pipefail
 source "$(dirname "$0")/xsession.sh"
