@@ -418,11 +418,16 @@ TEST_P(OpenWithoutDialog, AFileThatIsNoPictureShowsTheBoxAndKeepsTheDrawing)
     drawBar();
     const QImage drawn = surface().image();
     ASSERT_TRUE(writeAll(path("notes.jpg"), "no picture here\n"));
-    for (const QString& file : {path("notes.jpg"), path("missing.bmp")}) {
+    const Fifo pipe(path("pipe.bmp"));
+    const struct {
+        QString file;
+        const char* title;
+    } cases[] = {{path("notes.jpg"), "Error: 481"}, {path("missing.bmp"), "Error: 53"}, {path("pipe.bmp"), "Error: 75"}};
+    for (const auto& [file, title] : cases) {
         ModalAnswers answers;
         open(file);
         ASSERT_EQ(answers.boxes.size(), 1u) << file.toStdString();
-        EXPECT_TRUE(answers.boxes[0].title.startsWith("Error: "));
+        EXPECT_EQ(answers.boxes[0].title, title);
         EXPECT_TRUE(answers.boxes[0].text.contains(file));
         EXPECT_TRUE(sameImage(surface().image(), drawn));
     }

@@ -6,12 +6,8 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace pictra;
 
@@ -147,32 +143,6 @@ QByteArray exifOrientation(quint16 orientation)
     return exif;
 }
 
-// A named pipe. Its writer comes once a reader opens it, so a reader that
-// waits for one reads nothing instead of hanging the test.
-class Fifo {
-public:
-    explicit Fifo(const QString& path) : m_path(QFile::encodeName(path))
-    {
-        EXPECT_EQ(::mkfifo(m_path.constData(), 0600), 0);
-        m_writer = std::thread([this] {
-            const int fd = ::open(m_path.constData(), O_WRONLY);
-            if (fd >= 0)
-                ::close(fd);
-        });
-    }
-    ~Fifo()
-    {
-        // Releases the writer if nobody opened the pipe.
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
-        m_writer.join();
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-private:
-    QByteArray m_path;
-    std::thread m_writer;
-};
 } // namespace
 
 TEST_F(PictureFiles, OpensWhatIsCompleteAndRefusesWhatIsMissingBrokenOrLying)
