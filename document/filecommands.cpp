@@ -7,6 +7,7 @@
 #include "editor/surface.h"
 
 #include <QFileDialog>
+#include <QImageReader>
 
 namespace pictra {
 
@@ -37,15 +38,39 @@ QFileDialog* FileCommands::cdl()
     return m_cdl;
 }
 
+namespace {
+
+// "Pictures" with the name patterns of every format Open reads, and of
+// the program's own Save as, in lower and upper case: the dialog's
+// patterns heed case, and cameras name their files in capitals.
+QString pictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    patterns << QStringLiteral("*.pictra");
+    patterns.removeDuplicates();
+    for (qsizetype i = 0, n = patterns.size(); i < n; ++i)
+        patterns << patterns.at(i).toUpper();
+    return QStringLiteral("Pictures (%1)").arg(patterns.join(u' '));
+}
+
+} // namespace
+
 bool FileCommands::ask(const QString& title, bool saving)
 {
     cdl();
     m_cdl->setWindowTitle(title);
     m_cdl->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     m_cdl->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // One entry named by the filter text; it lists the files ending so.
+    // First and chosen, an entry named by the filter text; it lists the files ending so.
     const QString pattern = m_filter.startsWith(u'*') ? m_filter : u'*' + m_filter;
-    m_cdl->setNameFilter(QStringLiteral("%1 (%2)").arg(m_filter, pattern));
+    QStringList filters{QStringLiteral("%1 (%2)").arg(m_filter, pattern)};
+    // Open also offers every picture it reads, and every file.
+    if (!saving)
+        filters << pictureFilter() << QStringLiteral("All files (*)");
+    m_cdl->setNameFilters(filters);
+    m_cdl->selectNameFilter(filters.constFirst());
     if (!m_fileName.isEmpty())
         m_cdl->selectFile(m_fileName);
     if (m_cdl->exec() != QDialog::Accepted || m_cdl->selectedFiles().isEmpty())

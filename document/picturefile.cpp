@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictra {
 
@@ -18,20 +22,6 @@ namespace {
 AppError fileError(AppError::Number number, const QString& path)
 {
     return AppError(number, QStringLiteral("%1: %2").arg(AppError::describe(number), path));
-}
-
-AppError deviceError(const QFileDevice& file, const QString& path)
-{
-    AppError::Number number = AppError::PathFileAccess;
-    switch (file.error()) {
-    case QFileDevice::PermissionsError: number = AppError::PermissionDenied; break;
-    case QFileDevice::ResourceError:
-    case QFileDevice::WriteError: number = AppError::DiskFull; break;
-    default: break;
-    }
-    // The system's own words say best what went wrong.
-    const QString reason = file.errorString().isEmpty() ? AppError::describe(number) : file.errorString();
-    return AppError(number, QStringLiteral("%1: %2").arg(reason, path));
 }
 
 quint32 le32(const QByteArray& b, int at)
@@ -100,18 +90,121 @@ bool bitmapBigEnough(const QIODevice& file, QSize size)
     return file.size() * MostPixelsAByte >= qint64(size.width()) * size.height();
 }
 
-// A baseline or progressive JPEG ends with its end-of-image marker after the
-// last scan; a cut one does not, and Qt fills the missing part with grey.
+// A file's bytes in order, a block at a time, so that no file is held whole.
+class Bytes {
+public:
+    explicit Bytes(QIODevice& device) : m_device(device) {}
+
+    bool next(quint8& byte)
+    {
+        if (m_at == m_block.size() && !fill())
+            return false;
+        byte = quint8(m_block[m_at++]);
+        return true;
+    }
+    // Moves to the next byte that is `wanted`; false when there is none.
+    bool toNext(char wanted)
+    {
+        for (;;) {
+            const char* begin = m_block.constData() + m_at;
+            if (const void* found = std::memchr(begin, wanted, size_t(m_block.size() - m_at))) {
+                m_at += static_cast<const char*>(found) - begin;
+                return true;
+            }
+            if (!fill())
+                return false;
+        }
+    }
+    bool skip(qint64 count)
+    {
+        const qint64 here = std::min<qint64>(count, m_block.size() - m_at);
+        m_at += here;
+        count -= here;
+        return count == 0 || m_device.skip(count) == count;
+    }
+
+private:
+    bool fill()
+    {
+        m_block = m_device.read(64 * 1024);
+        m_at = 0;
+        return !m_block.isEmpty();
+    }
+
+    QIODevice& m_device;
+    QByteArray m_block;
+    qsizetype m_at = 0;
+};
+
+// A JPEG is complete when its segments lead to the end-of-image marker;
+// whatever follows (a phone's motion photo appends a video) is not read. A
+// cut one has no such marker, and Qt would fill its missing part with grey.
 bool jpegComplete(QIODevice& file)
 {
     file.seek(0);
-    const QByteArray all = file.readAll();
-    const char sos[] = {'\xFF', '\xDA'};
-    const char eoi[] = {'\xFF', '\xD9'};
-    const qsizetype lastScan = all.lastIndexOf(QByteArrayView(sos, 2));
-    const qsizetype end = all.lastIndexOf(QByteArrayView(eoi, 2));
-    return lastScan >= 0 && end > lastScan;
+    Bytes in(file);
+    quint8 code = 0;
+    for (;;) {
+        // Scan data between markers stuffs every 0xFF it holds, so the next
+        // 0xFF starts a marker; any other byte is skipped, as the decoder does.
+        if (!in.toNext('\xFF') || !in.next(code))
+            return false;
+        do {
+            if (!in.next(code))
+                return false;
+        } while (code == 0xFF); // fill bytes
+        constexpr quint8 EndOfImage = 0xD9;
+        if (code == EndOfImage)
+            return true;
+        // A stuffed zero, the restart markers, the start of image and TEM stand alone.
+        if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8))
+            continue;
+        // Every other segment says its length, so nothing inside it (an
+        // embedded thumbnail's own markers) is taken for the picture's.
+        quint8 high = 0;
+        quint8 low = 0;
+        if (!in.next(high) || !in.next(low))
+            return false;
+        const int length = high << 8 | low;
+        if (length < 2 || !in.skip(length - 2))
+            return false;
+    }
 }
+
+// The most bytes a picture of at most MaxPictureSide pixels a side can
+// need: eight a pixel uncompressed (16-bit red, green, blue and alpha, the
+// widest pixels Open reads) and room for what else a file carries. A larger
+// file is refused before any of it is read.
+constexpr qint64 MostPictureFileBytes = qint64(MaxPictureSide) * MaxPictureSide * 8 + (qint64(64) << 20);
+
+// Writes to a file descriptor and keeps the system's error number when a
+// write fails, for the error box to say what happened.
+class Descriptor : public QIODevice {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) { QIODevice::open(WriteOnly | Unbuffered); }
+    int failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        for (qint64 done = 0; done < size;) {
+            const ssize_t written = ::write(m_fd, data + done, size_t(size - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                m_failure = written < 0 ? errno : ENOSPC;
+                return -1;
+            }
+            done += written;
+        }
+        return size;
+    }
+
+private:
+    int m_fd;
+    int m_failure = 0;
+};
 
 void putOpened(Editor& editor, const QImage& picture)
 {
@@ -124,25 +217,41 @@ void putOpened(Editor& editor, const QImage& picture)
 
 QImage readPicture(const QString& path, QSize shown)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    if (path.isEmpty())
         throw fileError(AppError::FileNotFound, path);
-    if (info.isDir())
+    // Opened without waiting: a named pipe waits for a writer, forever if
+    // none comes. (A regular file's reads do not heed the flag.)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError::fromSystem(errno, path);
+    // Only a regular file holds a picture to the end: a pipe, a socket or a
+    // device may never end, and a folder holds none.
+    struct stat status {};
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw fileError(AppError::PathFileAccess, path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw deviceError(file, path);
+    }
     return readPicture(file, path, shown);
 }
 
 QImage readPicture(QIODevice& device, const QString& path, QSize shown)
 {
+    if (!device.isSequential() && device.size() > MostPictureFileBytes)
+        throw fileError(AppError::InvalidPicture, path);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         throw fileError(AppError::InvalidPicture, path);
     const QByteArray format = reader.format();
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // A bitmap stored top down says so with a negative height.
+    if (format == "bmp")
+        size.setHeight(std::abs(size.height()));
+    // A phone's photo says how the phone was held: it is shown upright.
+    reader.setAutoTransform(true);
+    const QImageIOHandler::Transformations turn = reader.transformation();
     if (!size.isValid() || size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
         throw fileError(AppError::InvalidPicture, path);
     const qint64 at = device.pos();
@@ -153,9 +262,12 @@ QImage readPicture(QIODevice& device, const QString& path, QSize shown)
         throw fileError(AppError::InvalidPicture, path);
     device.seek(at);
 
-    // Only what the surface shows is read where the format allows it.
-    const QRect part(QPoint(0, 0), size.boundedTo(shown.expandedTo(QSize(1, 1))));
-    const bool clips = reader.supportsOption(QImageIOHandler::ClipRect);
+    // Only what the surface shows is read where the format allows it. The
+    // reader clips before it turns the picture: a turned one is read whole
+    // and the upright picture cut.
+    const QSize upright = turn & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
+    const QRect part(QPoint(0, 0), upright.boundedTo(shown.expandedTo(QSize(1, 1))));
+    const bool clips = turn == QImageIOHandler::TransformationNone && reader.supportsOption(QImageIOHandler::ClipRect);
     if (clips)
         reader.setClipRect(part);
     // Qt's default limit refuses large real pictures; allow what this one
@@ -190,17 +302,47 @@ void writeBitmap(const QImage& image, const QString& path)
 {
     if (image.isNull())
         throw fileError(AppError::InvalidPicture, path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw deviceError(file, path);
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32))) {
-        const AppError error = deviceError(file, path);
-        file.cancelWriting();
-        throw error;
+    // Through a link, the picture replaces the file the link names.
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
+    struct stat old {};
+    const bool replaces = ::stat(target.constData(), &old) == 0;
+    // A file the user may not write is not replaced behind its back.
+    if (replaces && S_ISREG(old.st_mode) && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        throw AppError::fromSystem(errno, path);
+
+    // Written beside the old file under a name of its own, which takes the
+    // old one's place only once it is complete on disk.
+    const QString folder = QFileInfo(QFile::decodeName(target)).absolutePath();
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 1; fd < 0; ++attempt) {
+        temporary = QFile::encodeName(QStringLiteral("%1/.pictra-%2.tmp")
+                                          .arg(folder)
+                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
+            throw AppError::fromSystem(errno, path);
     }
-    if (!file.commit())
-        throw deviceError(file, path);
+    int failure = 0;
+    if (replaces && ::fchmod(fd, old.st_mode & 07777) != 0)
+        failure = errno;
+    if (failure == 0) {
+        Descriptor file(fd);
+        QImageWriter writer(&file, "bmp");
+        if (!writer.write(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32)))
+            failure = file.failure() != 0 ? file.failure() : EIO;
+    }
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        throw AppError::fromSystem(failure, path);
+    }
 }
 
 } // namespace pictra

@@ -11,10 +11,12 @@ namespace pictra {
 // anything is allocated.
 inline constexpr int MaxPictureSide = 16384;
 
-// Reads the picture file at path, recognised by its content, and returns the
-// part that a surface of `shown` pixels shows (its top left). A missing,
-// unreadable, truncated or lying file, or one that is no picture, throws
-// AppError with a description naming the file.
+// Reads the picture file at path, recognised by its content and turned
+// upright as the file says, and returns the part that a surface of `shown`
+// pixels shows (its top left). Only a regular file is read, a block at a
+// time. A missing, unreadable, truncated or lying file, one larger than any
+// picture can need, or one that is no picture, throws AppError with a
+// description naming the file.
 QImage readPicture(const QString& path, QSize shown);
 // The same from an open device; `path` names it in the error descriptions.
 QImage readPicture(QIODevice& device, const QString& path, QSize shown);
@@ -29,7 +31,7 @@ void openPicture(Editor& editor, QIODevice& device, const QString& path);
 
 // Writes the image as a 24-bit Windows bitmap. The old file, if any, is
 // replaced only once the new one is complete on disk; a failure throws
-// AppError and leaves it as it was.
+// AppError with the system's words and leaves it as it was.
 void writeBitmap(const QImage& image, const QString& path);
 
 } // namespace pictra

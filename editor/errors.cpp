@@ -1,5 +1,7 @@
 #include "editor/errors.h"
 
+#include <cerrno>
+
 namespace pictra {
 
 QString AppError::describe(int number)
@@ -21,6 +23,24 @@ QString AppError::describe(int number)
     case PrinterError: return QStringLiteral("Printer error");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
+}
+
+AppError AppError::fromSystem(int code, const QString& path)
+{
+    Number number = PathFileAccess;
+    switch (code) {
+    case ENOENT: number = FileNotFound; break;
+    case ENOTDIR: number = PathNotFound; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: number = PermissionDenied; break;
+    case ENOSPC:
+    case EDQUOT: number = DiskFull; break;
+    case ENAMETOOLONG: number = BadFileName; break;
+    case ENOMEM: number = OutOfMemory; break;
+    default: break;
+    }
+    return AppError(number, QStringLiteral("%1: %2").arg(qt_error_string(code), path));
 }
 
 AppError::AppError(Number number)

@@ -34,6 +34,9 @@ public:
     const char* what() const noexcept override { return m_utf8.constData(); }
 
     static QString describe(int number);
+    // A failed system call on a file: the number of its kind of failure and
+    // the system's own words for errno `code`, with the path once.
+    static AppError fromSystem(int code, const QString& path);
 
 private:
     int m_number;

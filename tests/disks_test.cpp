@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QProcess>
+#include <functional>
+#include <memory>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -61,6 +63,8 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+constexpr const char* FullDiskVariable = "PICTRA_TEST_FULL_DISK";
+
 class FailingDisks : public MainWindowTest {
 protected:
     // An old picture in the folder, different from the drawing.
@@ -99,13 +103,44 @@ protected:
         EXPECT_TRUE(sameImage(readPicture(path("sound.jpg"), QSize(5000, 5000)), drawn));
     }
 
+    // Runs the test again in a child, in a mount namespace of its own with a
+    // small file system at a folder the child finds in FullDiskVariable, so
+    // no disk of the machine fills up.
+    void rerunOnASmallFileSystem(const char* test)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(FullDiskVariable), path("small"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+        child.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                "mount -t tmpfs -o size=256k tmpfs \"$1\" && shift && exec \"$@\"", "sh",
+                                path("small"), QCoreApplication::applicationFilePath(),
+                                QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+
+    // Fills the folder's file system to its last block.
+    void fill(const QString& folder)
+    {
+        QFile filler(QDir(folder).filePath("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        m_entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
     QByteArray m_oldBytes;
     QStringList m_entries;
 };
 
 struct Nothing {};
-
-constexpr const char* FullDiskVariable = "PICTRA_TEST_FULL_DISK";
 } // namespace
 
 TEST_F(FailingDisks, IntoAReadOnlyFolder)
@@ -148,38 +183,66 @@ TEST_F(FailingDisks, UnderANameTheFileSystemRefuses)
     EXPECT_TRUE(sameImage(surface().image(), drawn));
 }
 
-// A small file system of its own, mounted in a mount namespace of a child
-// run of this test, so no disk of the machine fills up.
 TEST_F(FailingDisks, OntoAFullFileSystem)
 {
     const QString mounted = qEnvironmentVariable(FullDiskVariable);
     if (mounted.isEmpty()) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(FullDiskVariable), path("small"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
-        child.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
-                                "mount -t tmpfs -o size=256k tmpfs \"$1\" && shift && exec \"$@\"", "sh",
-                                path("small"), QCoreApplication::applicationFilePath(),
-                                "--gtest_filter=FailingDisks.OntoAFullFileSystem"});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        rerunOnASmallFileSystem("FailingDisks.OntoAFullFileSystem");
         return;
     }
 
     // In the child, on the small file system.
     drawBar();
     oldPicture(mounted);
-    QFile filler(QDir(mounted).filePath("filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) {
-    }
-    filler.close();
-    m_entries = QDir(mounted).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    fill(mounted);
     saveFails<Nothing>(mounted);
+}
+
+// Each failure has its own number and the system's words, with the path once.
+TEST_F(FailingDisks, EachFailureSaysWhatWentWrongInTheSystemsWords)
+{
+    const QString mounted = qEnvironmentVariable(FullDiskVariable);
+    if (mounted.isEmpty())
+        rerunOnASmallFileSystem("FailingDisks.EachFailureSaysWhatWentWrongInTheSystemsWords");
+    drawBar();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                          | QFileDevice::ExeOther;
+    const struct {
+        const char* failure;
+        QString typed;
+        std::function<void()> prepare;
+        std::function<std::shared_ptr<void>()> during;
+        int number;
+        const char* words;
+        bool onTheSmallFileSystem = false;
+    } cases[] = {
+        {"a read-only folder", path("locked/cat"),
+         [&] {
+             QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner);
+             QFile::setPermissions(path("locked"), readable);
+         },
+         [] { return std::make_shared<AsUnprivilegedUser>(); }, 70, "Permission denied"},
+        {"a write that fails midway", path("cat"), [] {}, [] { return std::make_shared<FileSizeLimit>(16 * 1024); },
+         75, "File too large"},
+        {"a name the file system refuses", path(QString(253, u'x')), [] {}, [] { return nullptr; }, 52,
+         "File name too long"},
+        {"a full file system", QDir(mounted).filePath("cat"), [&] { fill(mounted); }, [] { return nullptr; }, 61,
+         "No space left on device", true},
+    };
+    for (const auto& c : cases) {
+        if (c.onTheSmallFileSystem == mounted.isEmpty())
+            continue; // the small file system's case runs in the child, and only it
+        c.prepare();
+        ModalAnswers answers;
+        {
+            const std::shared_ptr<void> failing = c.during();
+            fileCommand(main()->sav, c.typed, answers);
+        }
+        ASSERT_EQ(answers.boxes.size(), 1u) << c.failure;
+        EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Error: %1").arg(c.number)) << c.failure;
+        EXPECT_EQ(answers.boxes[0].text, QStringLiteral("%1: %2.jpg").arg(QString::fromLatin1(c.words), c.typed))
+            << c.failure;
+    }
+    QFile::setPermissions(path("locked"), readable | QFileDevice::WriteOwner);
 }

@@ -76,6 +76,31 @@ TEST_F(Document, TheDialogKeepsItsFilterTextBetweenCommands)
     EXPECT_EQ(main()->fileCommands().fileName(), path("b")); // the name as confirmed, no suffix
 }
 
+TEST_F(Document, TheOpenDialogOffersPicturesAndAllFilesAfterTheKeptFilter)
+{
+    ModalAnswers answers;
+    const struct {
+        QAction* before; // the command that set the kept filter text
+        const char* kept;
+    } cases[] = {{nullptr, "*.jpg (*.jpg)"}, {main()->sav, ".jpg (*.jpg)"}, {main()->ssss, ".pictra (*.pictra)"}};
+    for (const auto& c : cases) {
+        if (c.before)
+            fileCommand(c.before, path("saved"), answers);
+        fileCommand(main()->opn, QString(), answers);
+        ASSERT_EQ(answers.dialogFilters.size(), 3) << answers.dialogFilters.join(" | ").toStdString();
+        EXPECT_EQ(answers.dialogFilters[0], c.kept);
+        EXPECT_EQ(answers.dialogSelectedFilter, c.kept);
+        EXPECT_EQ(answers.dialogFilters[2], "All files (*)");
+        const QString& pictures = answers.dialogFilters[1];
+        ASSERT_TRUE(pictures.startsWith("Pictures (") && pictures.endsWith(')')) << pictures.toStdString();
+        const QStringList patterns = pictures.mid(10).chopped(1).split(u' ');
+        // The dialog's patterns heed case: a camera's PHOTO.JPG must be listed too.
+        for (const char* pattern : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.gif", "*.JPG", "*.BMP", "*.pictra"})
+            EXPECT_TRUE(patterns.contains(pattern)) << pattern << " in " << pictures.toStdString();
+        EXPECT_FALSE(patterns.contains("*")) << pictures.toStdString();
+    }
+}
+
 TEST_F(Document, ACancelledDialogChangesNothing)
 {
     drawBar();
@@ -393,11 +418,16 @@ TEST_P(OpenWithoutDialog, AFileThatIsNoPictureShowsTheBoxAndKeepsTheDrawing)
     drawBar();
     const QImage drawn = surface().image();
     ASSERT_TRUE(writeAll(path("notes.jpg"), "no picture here\n"));
-    for (const QString& file : {path("notes.jpg"), path("missing.bmp")}) {
+    const Fifo pipe(path("pipe.bmp"));
+    const struct {
+        QString file;
+        const char* title;
+    } cases[] = {{path("notes.jpg"), "Error: 481"}, {path("missing.bmp"), "Error: 53"}, {path("pipe.bmp"), "Error: 75"}};
+    for (const auto& [file, title] : cases) {
         ModalAnswers answers;
         open(file);
         ASSERT_EQ(answers.boxes.size(), 1u) << file.toStdString();
-        EXPECT_TRUE(answers.boxes[0].title.startsWith("Error: "));
+        EXPECT_EQ(answers.boxes[0].title, title);
         EXPECT_TRUE(answers.boxes[0].text.contains(file));
         EXPECT_TRUE(sameImage(surface().image(), drawn));
     }

@@ -39,6 +39,7 @@ public:
     int dialogs = 0;
     QString dialogTitle;
     QStringList dialogFilters;
+    QString dialogSelectedFilter;
 
 private:
     void poll()
@@ -67,6 +68,7 @@ private:
             ++dialogs;
             dialogTitle = d->windowTitle();
             dialogFilters = d->nameFilters();
+            dialogSelectedFilter = d->selectedNameFilter();
             const QString name = names.empty() ? QString() : names.front();
             if (!names.empty())
                 names.pop_front();

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace pictra;
 
@@ -99,8 +100,54 @@ TEST_F(PictureFiles, ReadsOnlyWhatTheSurfaceShows)
     EXPECT_EQ(readPicture(path("big.bmp"), QSize(120, 50)).pixel(0, 0), qRgb(255, 0, 0));
 }
 
-TEST_F(PictureFiles, RefusesWhatIsMissingBrokenOrLying)
+namespace {
+// A bottom-up bitmap stored top down: the rows in the other order and a
+// negative height saying so.
+QByteArray topDown(const QByteArray& bmp)
 {
+    const qint32 height = qint32(le32(bmp, 22));
+    const int rowBytes = (qint32(le32(bmp, 18)) * 3 + 3) / 4 * 4;
+    const int offset = int(le32(bmp, 10));
+    QByteArray flipped = bmp;
+    for (int row = 0; row < height; ++row)
+        flipped.replace(offset + row * rowBytes, rowBytes, bmp.mid(offset + (height - 1 - row) * rowBytes, rowBytes));
+    const quint32 negative = quint32(-height);
+    for (int i = 0; i < 4; ++i)
+        flipped[22 + i] = char(negative >> (8 * i));
+    return flipped;
+}
+
+// The JPEG with a segment put right after its start-of-image marker.
+QByteArray withSegment(const QByteArray& jpeg, char marker, const QByteArray& content)
+{
+    QByteArray segment("\xFF", 1);
+    segment += marker;
+    const int length = int(content.size()) + 2;
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += content;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// The Exif segment a phone writes: a little-endian TIFF header and one
+// directory entry, the orientation (a 16-bit value).
+QByteArray exifOrientation(quint16 orientation)
+{
+    QByteArray exif("Exif\0\0II\x2A\0\x08\0\0\0", 14);
+    exif += QByteArray("\x01\0", 2);                      // one entry
+    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // orientation, a short, one of it
+    exif += char(orientation & 0xFF);
+    exif += char(orientation >> 8);
+    exif += QByteArray(2, '\0');
+    exif += QByteArray(4, '\0'); // no next directory
+    return exif;
+}
+
+} // namespace
+
+TEST_F(PictureFiles, OpensWhatIsCompleteAndRefusesWhatIsMissingBrokenOrLying)
+{
+    const QSize shown(100, 100);
     writeBitmap(corners(40, 30), path("good.bmp"));
     const QByteArray bmp = readAll(path("good.bmp"));
     QByteArray huge = bmp; // claims 60000 x 60000 pixels
@@ -117,10 +164,30 @@ TEST_F(PictureFiles, RefusesWhatIsMissingBrokenOrLying)
     flat.fill(qRgb(0, 0, 255));
     const QByteArray jpeg = encoded(flat, "jpeg");
 
+    // Taller than the surface shows: the top rows must be the ones shown.
+    const QImage high = corners(40, 130);
+    const QByteArray highBmp = encoded(high, "bmp");
+    // Left half red, right half blue, a green corner at the top left: as
+    // stored, 200 x 100; upright, turned a quarter clockwise, 100 x 200.
+    QImage landscape(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            landscape.setPixel(x, y, x < 16 && y < 16 ? qRgb(0, 200, 0) : x < 100 ? qRgb(220, 0, 0) : qRgb(0, 0, 220));
+    const QByteArray photo = encoded(landscape, "jpeg");
+    const QImage photoRead = QImage::fromData(photo).convertToFormat(QImage::Format_RGB32);
+    // A motion photo's video after the end, with a byte pair that looks
+    // like a scan start and no end marker after it.
+    const QByteArray video = QByteArray("\0\0\0\x18" "ftypmp42\xFF\xDA\x00\x0C\x03\x01\x00\x02\x11\x03\x11", 23)
+                             + QByteArray(4000, '\x5A');
+
+    const QImage refused;
+    enum Fixture { Bytes, Pipe, Sparse };
     const struct {
         const char* name;
         QByteArray bytes; // nothing written when null
         int error;
+        QImage read = {}; // what opening it gives when it opens
+        Fixture fixture = Bytes;
     } cases[] = {
         {"missing.bmp", QByteArray(), 53},
         {"text.jpg", "this is not a picture\n", 481},
@@ -132,16 +199,36 @@ TEST_F(PictureFiles, RefusesWhatIsMissingBrokenOrLying)
         {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3), 481},
         // Found by fuzzing: a header Qt reads as 12593 x 12577 pixels in 35 bytes.
         {"odd-header.bmp", QByteArray::fromBase64("Qk2SAAAAAAAAGgAAAAwAAAAHMTEhMQEAGAAHJEHTK2Sb2PU="), 481},
+        // A whole JPEG in a comment before the picture's scan: its end is not the picture's.
+        {"cut-after-a-comment.jpg", withSegment(jpeg, '\xFE', jpeg).chopped(10), 481},
+        {"pipe.bmp", QByteArray(), 75, refused, Pipe},
+        {"top-down.bmp", topDown(highBmp), 0, high.copy(0, 0, 40, 100)},
+        {"motion-photo.jpg", photo + video, 0, photoRead.copy(0, 0, 100, 100)},
+        {"portrait.jpg", withSegment(photo, '\xE1', exifOrientation(6)), 0,
+         photoRead.transformed(QTransform().rotate(90)).copy(0, 0, 100, 100)},
+        // Starts as a JPEG, and is 40 GiB (sparse): more than any picture can need.
+        {"sparse.jpg", jpeg, 481, refused, Sparse},
     };
     for (const auto& c : cases) {
         const QString p = path(QString::fromLatin1(c.name));
         if (!c.bytes.isNull()) {
             ASSERT_TRUE(writeAll(p, c.bytes));
         }
-        EXPECT_EQ(errorOf([&] { readPicture(p, QSize(100, 100)); }), c.error) << c.name;
+        std::optional<Fifo> pipe;
+        if (c.fixture == Pipe)
+            pipe.emplace(p);
+        if (c.fixture == Sparse) {
+            ASSERT_TRUE(QFile(p).resize(qint64(40) << 30));
+        }
+        QImage read;
+        EXPECT_EQ(errorOf([&] { read = readPicture(p, shown); }), c.error) << c.name;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), c.read) << c.name;
     }
-    EXPECT_EQ(errorOf([&] { readPicture(dir.path(), QSize(100, 100)); }), 75);
-    EXPECT_EQ(errorOf([&] { readPicture(QString(), QSize(100, 100)); }), 53);
+    // A folder and a device hold no picture.
+    for (const QString& p : {dir.path(), QStringLiteral("/dev/zero")}) {
+        EXPECT_EQ(errorOf([&] { readPicture(p, shown); }), 75) << p.toStdString();
+    }
+    EXPECT_EQ(errorOf([&] { readPicture(QString(), shown); }), 53);
 }
 
 TEST_F(PictureFiles, AFailedSaveKeepsTheOldFile)

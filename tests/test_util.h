@@ -11,6 +11,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // A temporary folder of the run's own becomes the current folder (and, for a
 // run that clicks about in file dialogs, the home folder too), removed at the
@@ -42,6 +47,33 @@ inline bool writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
+
+// A named pipe. Its writer comes once a reader opens it, so a reader that
+// waits for one reads nothing instead of hanging the test.
+class Fifo {
+public:
+    explicit Fifo(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        EXPECT_EQ(::mkfifo(m_path.constData(), 0600), 0);
+        m_writer = std::thread([this] {
+            const int fd = ::open(m_path.constData(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~Fifo()
+    {
+        // Releases the writer if nobody opened the pipe.
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        m_writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+private:
+    QByteArray m_path;
+    std::thread m_writer;
+};
 
 // The error number a call fails with, 0 when it does not fail.
 template <class F>
