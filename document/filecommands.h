@@ -52,12 +52,16 @@ private:
     // Shows the dialog; false when the user cancelled it.
     bool ask(const QString& title, bool saving);
     void save(const QString& suffix);
+    // Asks before a save replaces a file other than the drawing's own;
+    // true when the save may go on.
+    bool mayReplace(const QString& path);
 
     QWidget* m_window;
     Editor& m_editor;
     QPointer<QFileDialog> m_cdl; // owned by the window
     QString m_filter = QStringLiteral("*.jpg");
     QString m_fileName;
+    QString m_ownFile; // last saved to or opened from, canonical
 };
 
 } // namespace pictra

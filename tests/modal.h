@@ -34,6 +34,8 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
     };
     std::vector<Box> boxes;
     int dialogs = 0;
@@ -100,7 +102,8 @@ private:
             if (!b->isVisible())
                 return;
             m_last = w;
-            boxes.push_back({b->windowTitle(), b->text(), b->icon()});
+            boxes.push_back({b->windowTitle(), b->text(), b->icon(), b->standardButtons(),
+                             b->defaultButton() ? b->standardButton(b->defaultButton()) : QMessageBox::NoButton});
             b->button(button)->click();
         }
     }
