@@ -303,6 +303,27 @@ TEST_F(Document, NewThenNoOnTheExitConfirmationPutsTheOldDrawingOnTheFreshWindow
     EXPECT_TRUE(sameImage(surface().image(), drawn));
 }
 
+TEST_F(Document, TheExitConfirmationsRestoreIsUndoneLikeAnyWholePictureChange)
+{
+    drawBar();
+    const QImage first = surface().image();
+    main()->ne->trigger();
+    QTest::mouseClick(windows::loaded<old>()->Label2, Qt::LeftButton); // "Yes"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+    drawBar(80); // on the fresh window
+    const QImage second = surface().image();
+    ASSERT_FALSE(sameImage(first, second));
+
+    QTest::mouseClick(windows::loaded<Form3>()->Label3, Qt::LeftButton); // "No"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sameImage(surface().image(), first));
+    QTest::keyClick(main(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sameImage(surface().image(), second)) << "the drawing the restore replaced";
+    QTest::keyClick(main(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(sameImage(surface().image(), first));
+}
+
 TEST_F(Document, NoOnNewAndNoOnExitOnlyClose)
 {
     drawBar();
