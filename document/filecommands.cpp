@@ -84,10 +84,11 @@ void FileCommands::ssss_Click()
 
 void FileCommands::opener_Timer()
 {
+    emit replacing();
     try {
         openPicture(m_editor, m_fileName);
         m_ownFile = QFileInfo(m_fileName).canonicalFilePath();
-        emit pictureSafe();
+        emit pictureOpened();
     } catch (const AppError& error) {
         showErrorTrap(m_window, error);
     }

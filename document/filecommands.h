@@ -45,8 +45,12 @@ public:
 signals:
     // After a tick's file work, whatever its outcome.
     void done();
-    // After an Open or Save that succeeded: the drawing as it is now is in a file.
+    // After a Save that succeeded: the drawing as it is now is in a file.
     void pictureSafe();
+    // Before an Open reads its file, which may replace the drawing.
+    void replacing();
+    // After an Open that succeeded: a file's picture replaced the drawing.
+    void pictureOpened();
 
 private:
     // Shows the dialog; false when the user cancelled it.

@@ -1,6 +1,7 @@
 #include "document/form3.h"
 
 #include "app/form1.h"
+#include "document/recovery.h"
 #include "extras/windows.h"
 #include "editor/errors.h"
 #include "editor/numbers.h"
@@ -63,6 +64,10 @@ void keepClosingDrawing(Surface& surface)
     f.sav.height = surface.height();
     f.sav.picture = surface.snapshot();
     f.sav.tag = QStringLiteral("1");
+    // Only the confirmation holds the drawing now: its last strokes go to
+    // the recovery copy at once.
+    if (Recovery* r = Recovery::current())
+        r->keepNow(surface);
     windows::open<Form3>();
 }
 
