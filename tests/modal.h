@@ -28,6 +28,8 @@ public:
     }
 
     std::deque<QString> names;
+    // The next message boxes' answers, then `button` for the rest.
+    std::deque<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton button = QMessageBox::Ignore;
 
     struct Box {
@@ -104,7 +106,15 @@ private:
             m_last = w;
             boxes.push_back({b->windowTitle(), b->text(), b->icon(), b->standardButtons(),
                              b->defaultButton() ? b->standardButton(b->defaultButton()) : QMessageBox::NoButton});
-            b->button(button)->click();
+            QMessageBox::StandardButton answer = button;
+            if (!buttons.empty()) {
+                answer = buttons.front();
+                buttons.pop_front();
+            }
+            QAbstractButton* pressed = b->button(answer);
+            if (!pressed)
+                qFatal("The box \"%s\" has no button %d", qPrintable(b->text()), int(answer));
+            pressed->click();
         }
     }
 
