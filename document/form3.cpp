@@ -81,6 +81,10 @@ void sessionEnding()
 {
     if (windows::loaded<Form1>())
         windows::unload<Form1>();
+    // The session may end the process as soon as it has its answer: the
+    // copy of the drawing is on disk by then.
+    if (Recovery* r = Recovery::current())
+        r->waitForWrite();
 }
 
 } // namespace pictra

@@ -120,6 +120,11 @@ TEST_F(RecoveryCopies, TheDrawingTheExitConfirmationHoldsIsKept)
             sessionEnding();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(main(), nullptr);
+        if (c.kept && std::string(c.how) == "session end") {
+            // The session may end the process as soon as it has its answer.
+            EXPECT_TRUE(sameImage(QImageReader(recovery->path()).read().copy(QRect(QPoint(), drawn.size())), drawn))
+                << "not on disk when the session's question was answered";
+        }
         recovery->check();
         recovery->waitForWrite();
         ASSERT_EQ(QFile::exists(recovery->path()), c.kept);
