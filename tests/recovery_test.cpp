@@ -46,7 +46,8 @@ protected:
         recovery->waitForWrite();
     }
     // What the surface shows of the copy (it also holds what lies beyond).
-    QImage copy() const { return QImageReader(recovery->path()).read().copy(QRect(QPoint(), surface().pixelSize())); }
+    QImage copy() const { return copy(surface().pixelSize()); }
+    QImage copy(QSize shown) const { return QImageReader(recovery->path()).read().copy(QRect(QPoint(), shown)); }
     QStringList copies() const
     {
         return QDir(dir.filePath("state")).entryList({"recovery-*.png"}, QDir::Files, QDir::Name);
@@ -122,14 +123,13 @@ TEST_F(RecoveryCopies, TheDrawingTheExitConfirmationHoldsIsKept)
         ASSERT_EQ(main(), nullptr);
         if (c.kept && std::string(c.how) == "session end") {
             // The session may end the process as soon as it has its answer.
-            EXPECT_TRUE(sameImage(QImageReader(recovery->path()).read().copy(QRect(QPoint(), drawn.size())), drawn))
-                << "not on disk when the session's question was answered";
+            EXPECT_TRUE(sameImage(copy(drawn.size()), drawn)) << "not on disk when the session's question was answered";
         }
         recovery->check();
         recovery->waitForWrite();
         ASSERT_EQ(QFile::exists(recovery->path()), c.kept);
         if (c.kept) {
-            EXPECT_TRUE(sameImage(QImageReader(recovery->path()).read().copy(QRect(QPoint(), drawn.size())), drawn));
+            EXPECT_TRUE(sameImage(copy(drawn.size()), drawn));
         }
         windows::unloadAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
