@@ -264,24 +264,30 @@ TEST_F(RecoveryCopies, ACopyLeftBehindIsOfferedOnceAndRestoredUndoably)
     }
 }
 
-// A restored drawing that is saved before this run wrote its copy needs
-// neither copy.
-TEST_F(RecoveryCopies, ARestoredDrawingSavedLeavesNoCopy)
+// A restored drawing that is saved, or a run that ends normally, before this
+// run wrote its own copy leaves no copy behind.
+TEST_F(RecoveryCopies, ARestoredDrawingSavedOrEndedNormallyLeavesNoCopy)
 {
     QImage left(surface().pixelSize(), QImage::Format_RGB32);
     left.fill(qRgb(0, 0, 255));
     QDir().mkpath(dir.filePath("state"));
     const QString orphan = dir.filePath("state/recovery-1-1.png");
-    ASSERT_TRUE(Recovery::write(Picture::fromImage(left), orphan));
-    ModalAnswers answers;
-    answers.button = QMessageBox::Yes;
-    offerRecovery(main(), main()->editor(), *recovery);
-    ASSERT_TRUE(sameImage(surface().image(), left));
-    fileCommand(main()->sav, path("restored"), answers);
-    check();
-    EXPECT_FALSE(QFile::exists(orphan));
-    EXPECT_FALSE(QFile::exists(recovery->path()));
-    EXPECT_EQ(copies(), QStringList());
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "normal end");
+        ASSERT_TRUE(Recovery::write(Picture::fromImage(left), orphan));
+        ModalAnswers answers;
+        answers.button = QMessageBox::Yes;
+        offerRecovery(main(), main()->editor(), *recovery);
+        ASSERT_TRUE(sameImage(surface().image(), left));
+        if (saved) {
+            fileCommand(main()->sav, path("restored"), answers);
+            check();
+        } else {
+            recovery->discard();
+        }
+        EXPECT_EQ(copies(), QStringList());
+        EXPECT_EQ(QDir(dir.filePath("state")).entryList({"*.lock"}, QDir::Files), QStringList());
+    }
 }
 
 // Locks are left by runs that were killed after a save had removed their
