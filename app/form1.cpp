@@ -351,7 +351,9 @@ void Form1::wireDocumentCommands()
     connect(ssss, &QAction::triggered, m_files, &FileCommands::ssss_Click);
     if (Recovery* r = Recovery::current()) {
         r->watch(&m_editor.surface);
-        connect(m_files, &FileCommands::pictureSafe, r, &Recovery::markClean);
+        connect(m_files, &FileCommands::pictureSafe, r, &Recovery::markSaved);
+        connect(m_files, &FileCommands::replacing, r, [this, r] { r->keepNow(m_editor.surface); });
+        connect(m_files, &FileCommands::pictureOpened, r, &Recovery::markOpened);
     }
     connect(ne, &QAction::triggered, this, [] { windows::open<old>(); });
     connect(Label3, &ClickLabel::clicked, this, [] { windows::open<old>(); });

@@ -7,7 +7,9 @@
 #include "editor/surface.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QMessageBox>
 
 namespace pictra {
 
@@ -107,9 +109,11 @@ void FileCommands::ssss_Click()
 
 void FileCommands::opener_Timer()
 {
+    emit replacing();
     try {
         openPicture(m_editor, m_fileName);
-        emit pictureSafe();
+        m_ownFile = QFileInfo(m_fileName).canonicalFilePath();
+        emit pictureOpened();
     } catch (const AppError& error) {
         showErrorTrap(m_window, error);
     }
@@ -121,13 +125,31 @@ void FileCommands::save(const QString& suffix)
 {
     // Appended even to a name that ends with it already.
     const QString path = m_fileName + suffix;
+    if (!mayReplace(path)) {
+        emit done();
+        return;
+    }
     try {
         writeBitmap(m_editor.surface.image(), path);
+        m_ownFile = QFileInfo(path).canonicalFilePath();
         emit pictureSafe();
     } catch (const AppError& error) {
         showErrorTrap(m_window, error);
     }
     emit done();
+}
+
+bool FileCommands::mayReplace(const QString& path)
+{
+    // The dialog could not ask: the suffix is added after it closed.
+    const QFileInfo target(path);
+    if (!target.exists() || target.canonicalFilePath() == m_ownFile)
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), target.absoluteFilePath(),
+                    QMessageBox::Yes | QMessageBox::No, m_window);
+    box.setObjectName(QStringLiteral("replaceQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void FileCommands::saver_Timer()

@@ -45,19 +45,27 @@ public:
 signals:
     // After a tick's file work, whatever its outcome.
     void done();
-    // After an Open or Save that succeeded: the drawing as it is now is in a file.
+    // After a Save that succeeded: the drawing as it is now is in a file.
     void pictureSafe();
+    // Before an Open reads its file, which may replace the drawing.
+    void replacing();
+    // After an Open that succeeded: a file's picture replaced the drawing.
+    void pictureOpened();
 
 private:
     // Shows the dialog; false when the user cancelled it.
     bool ask(const QString& title, bool saving);
     void save(const QString& suffix);
+    // Asks before a save replaces a file other than the drawing's own;
+    // true when the save may go on.
+    bool mayReplace(const QString& path);
 
     QWidget* m_window;
     Editor& m_editor;
     QPointer<QFileDialog> m_cdl; // owned by the window
     QString m_filter = QStringLiteral("*.jpg");
     QString m_fileName;
+    QString m_ownFile; // last saved to or opened from, canonical
 };
 
 } // namespace pictra

@@ -1,6 +1,7 @@
 #include "document/form3.h"
 
 #include "app/form1.h"
+#include "document/recovery.h"
 #include "extras/windows.h"
 #include "editor/errors.h"
 #include "editor/numbers.h"
@@ -36,6 +37,8 @@ void Form3::Label3_Click()
     }
     if (tag == 1) {
         Form1& main = windows::load<Form1>();
+        // A window still open may hold a newer drawing: undo brings it back.
+        main.editor().takeUndoSnapshot();
         main.editor().surface.setPicture(sav.picture);
         main.showMaximizedAtStart();
     }
@@ -61,6 +64,10 @@ void keepClosingDrawing(Surface& surface)
     f.sav.height = surface.height();
     f.sav.picture = surface.snapshot();
     f.sav.tag = QStringLiteral("1");
+    // Only the confirmation holds the drawing now: its last strokes go to
+    // the recovery copy at once.
+    if (Recovery* r = Recovery::current())
+        r->keepNow(surface);
     windows::open<Form3>();
 }
 
@@ -74,6 +81,10 @@ void sessionEnding()
 {
     if (windows::loaded<Form1>())
         windows::unload<Form1>();
+    // The session may end the process as soon as it has its answer: the
+    // copy of the drawing is on disk by then.
+    if (Recovery* r = Recovery::current())
+        r->waitForWrite();
 }
 
 } // namespace pictra

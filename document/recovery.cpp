@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
+#include <utility>
 
 namespace pictra {
 
@@ -52,7 +53,7 @@ Recovery::Recovery(const QString& folder)
     m_lock = lockFor(m_path);
     m_timer.setInterval(DefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &Recovery::check);
-    connect(&m_writer, &QFutureWatcher<bool>::finished, this, [this] { emit written(m_writer.result()); });
+    connect(&m_writer, &QFutureWatcher<bool>::finished, this, &Recovery::writeEnded);
     if (!currentRecovery)
         currentRecovery = this;
 }
@@ -80,8 +81,10 @@ Recovery* Recovery::current()
 void Recovery::watch(Surface* surface)
 {
     m_surface = surface;
-    // A new surface starts with what it shows: nothing to keep until it changes.
+    // A new surface starts with what it shows: nothing to keep until it
+    // changes. The copy on disk is of the drawing it replaced and stays.
     m_written = m_clean = m_seen = surface ? surface->changeCount() : 0;
+    m_current = false;
     if (surface)
         m_timer.start();
     else
@@ -94,7 +97,7 @@ void Recovery::unwatch(Surface* surface)
         watch(nullptr);
 }
 
-void Recovery::markClean()
+void Recovery::markSaved()
 {
     if (!m_surface)
         return;
@@ -102,7 +105,26 @@ void Recovery::markClean()
     m_clean = m_surface->changeCount();
 }
 
+void Recovery::markOpened()
+{
+    markSaved();
+    m_current = false;
+}
+
 void Recovery::check()
+{
+    update(false);
+}
+
+void Recovery::keepNow(Surface& surface)
+{
+    if (m_surface != &surface)
+        return;
+    waitForWrite();
+    update(true);
+}
+
+void Recovery::update(bool now)
 {
     if (!m_surface || m_writer.isRunning() || m_skipped)
         return;
@@ -111,10 +133,10 @@ void Recovery::check()
     const bool stillDrawing = changes != m_seen;
     m_seen = changes;
     if (changes == m_clean) {
-        // The user's own file holds the drawing now.
-        if (m_kept)
-            QFile::remove(m_path);
-        m_kept = false;
+        // The user's own file holds the drawing now; a copy of a drawing
+        // it replaced is still the only one of that drawing.
+        if (m_current)
+            removeCopies();
         m_written = changes;
         m_pending.invalidate();
         return;
@@ -125,7 +147,7 @@ void Recovery::check()
         m_pending.start();
     // While the user draws on, a copy would be stale in a moment and
     // encoding it would slow the drawing down: it waits for a pause.
-    if (stillDrawing && m_pending.elapsed() < m_maxDeferral)
+    if (!now && stillDrawing && m_pending.elapsed() < m_maxDeferral)
         return;
     m_pending.invalidate();
     // Locked before this run's first copy exists: nothing to guard before, and the start stays quick.
@@ -142,16 +164,41 @@ void Recovery::check()
         return;
     }
     m_written = changes;
-    m_kept = true;
+    m_current = true;
     // Only the tiles written since the last snapshot are copied here; the
     // rest is shared, and encoding and writing happen on a worker.
     const Picture picture = m_surface->snapshot();
+    m_writing = true;
     m_writer.setFuture(QtConcurrent::run([picture, path = m_path] { return write(picture, path); }));
 }
 
 void Recovery::waitForWrite()
 {
     m_writer.waitForFinished();
+    writeEnded();
+}
+
+void Recovery::writeEnded()
+{
+    if (!std::exchange(m_writing, false))
+        return; // handled already
+    const bool ok = m_writer.result();
+    // This run's own copy holds the newest drawing: an adopted one is not needed any more.
+    if (ok && m_adopted) {
+        forget(*m_adopted);
+        m_adopted.reset();
+    }
+    emit written(ok);
+}
+
+void Recovery::removeCopies()
+{
+    QFile::remove(m_path);
+    m_current = false;
+    if (m_adopted) {
+        forget(*m_adopted);
+        m_adopted.reset();
+    }
 }
 
 void Recovery::discard()
@@ -159,7 +206,7 @@ void Recovery::discard()
     m_timer.stop();
     m_surface = nullptr;
     waitForWrite();
-    QFile::remove(m_path);
+    removeCopies();
     m_lock->unlock();
 }
 
@@ -191,10 +238,26 @@ bool Recovery::write(const Picture& picture, const QString& path)
     return file.commit();
 }
 
+void Recovery::removeStaleLocks()
+{
+    const QFileInfoList locks = QDir(m_folder).entryInfoList({Prefix + u'*' + LockSuffix}, QDir::Files);
+    for (const QFileInfo& info : locks) {
+        const QString lock = info.absoluteFilePath();
+        const QString copy = lock.left(lock.size() - LockSuffix.size()) + Suffix;
+        if (QFile::exists(copy) || lock == QFileInfo(lockPath(m_path)).absoluteFilePath())
+            continue;
+        // Taken only from a run that is gone; unlocking removes it.
+        const std::unique_ptr<QLockFile> stale = lockFor(copy);
+        if (stale->tryLock(0))
+            stale->unlock();
+    }
+}
+
 std::optional<Recovery::Orphan> Recovery::takeOrphan()
 {
     if (m_folder.isEmpty())
         return std::nullopt;
+    removeStaleLocks();
     QDir dir(m_folder);
     const QFileInfoList copies =
         dir.entryInfoList({Prefix + u'*' + Suffix}, QDir::Files, QDir::Time); // newest first
@@ -225,6 +288,15 @@ void Recovery::forget(Orphan& orphan)
     QFile::remove(orphan.path);
     if (orphan.lock)
         orphan.lock->unlock();
+}
+
+void Recovery::adopt(Orphan orphan)
+{
+    if (m_adopted)
+        forget(*m_adopted);
+    m_adopted = std::move(orphan);
+    // Until this run writes its own, the adopted copy is the drawing's.
+    m_current = true;
 }
 
 } // namespace pictra

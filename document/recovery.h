@@ -44,15 +44,20 @@ public:
     // unwatch() with itself.
     void watch(Surface* surface);
     void unwatch(Surface* surface);
-    // The drawing as it is now is safe on disk (just saved or opened).
-    void markClean();
+    // The drawing as it is now is in the user's file: its copy can go.
+    void markSaved();
+    // A file replaced the drawing: the copy of the one before stays.
+    void markOpened();
     void setInterval(int ms) { m_timer.setInterval(ms); }
     void setMaxDeferral(int ms) { m_maxDeferral = ms; }
     // Starts a write when the drawing changed since the last one and none
-    // is under way; removes the copy when the drawing is clean again.
+    // is under way; removes the copy when the drawing it holds is saved.
     void check();
+    // The drawing leaves the surface (its window closes, a file replaces
+    // it): changes not in the copy are written now, without waiting.
+    void keepNow(Surface& surface);
     void waitForWrite();
-    // A normal end: the copy and its lock go.
+    // A normal end: the copy and its lock go, and an adopted one.
     void discard();
 
     // Encodes the picture (with what it keeps beyond its size) and replaces
@@ -66,16 +71,29 @@ public:
         QImage image;
         std::unique_ptr<QLockFile> lock;
     };
-    // The newest readable one; the others stay for a later start.
+    // The newest readable one; the others stay for a later start. Locks
+    // of dead runs that guard no copy go.
     std::optional<Orphan> takeOrphan();
     // Removes the orphan's copy and lock.
     static void forget(Orphan& orphan);
+    // The orphan's drawing is on the surface now: its copy stays until this
+    // run has a copy of its own, the drawing is saved, or the run ends
+    // normally.
+    void adopt(Orphan orphan);
 
 signals:
     // A write has ended (whether it succeeded).
     void written(bool ok);
 
 private:
+    void update(bool now);
+    // Once for every write, from its watcher or from waitForWrite().
+    void writeEnded();
+    // The drawing in the copy is safe in a file: this run's copy and an
+    // adopted one go.
+    void removeCopies();
+    void removeStaleLocks();
+
     QString m_folder;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
@@ -83,12 +101,16 @@ private:
     Surface* m_surface = nullptr;
     quint64 m_written = 0; // the surface's change count in the copy (or clean)
     quint64 m_clean = 0;   // the change count last saved or opened
-    bool m_kept = false;   // a copy of this run's is on disk
+    // The copy on disk (this run's or the adopted one) holds an earlier
+    // state of the drawing on the surface, not of one it replaced.
+    bool m_current = false;
+    std::optional<Orphan> m_adopted;
     bool m_skipped = false; // the folder cannot be written: no copies this run
     quint64 m_seen = 0;      // the surface's change count at the previous check
     QElapsedTimer m_pending; // since a check first saw changes not in the copy
     int m_maxDeferral = DefaultMaxDeferral;
     QFutureWatcher<bool> m_writer;
+    bool m_writing = false; // a write was started and its end not handled
 };
 
 } // namespace pictra

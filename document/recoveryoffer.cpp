@@ -18,11 +18,15 @@ void offerRecovery(QWidget* window, Editor& editor, Recovery& recovery)
                     QMessageBox::Yes | QMessageBox::No, window);
     box.setObjectName(QStringLiteral("recoveryQuestion"));
     box.setDefaultButton(QMessageBox::Yes);
-    if (box.exec() == QMessageBox::Yes) {
-        editor.takeUndoSnapshot();
-        editor.surface.setPicture(orphan->image);
+    if (box.exec() != QMessageBox::Yes) {
+        Recovery::forget(*orphan);
+        return;
     }
-    Recovery::forget(*orphan);
+    editor.takeUndoSnapshot();
+    editor.surface.setPicture(orphan->image);
+    // Its copy stays until this run has one of the drawing: a second crash
+    // in the next seconds must not lose it.
+    recovery.adopt(std::move(*orphan));
 }
 
 } // namespace pictra

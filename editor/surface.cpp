@@ -6,6 +6,7 @@
 #include "editor/twips.h"
 
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <cmath>
 #include <cstring>
 
@@ -271,9 +272,16 @@ void Surface::print(const QString& text)
         int y = twipsToPixel(m_currentY);
         int x = twipsToPixel(m_currentX);
         for (const QString& line : lines) {
-            p->drawText(QPoint(x, y + fm.ascent()), line);
-            const int wide = fm.horizontalAdvance(line) + fm.maxWidth();
-            touch(QRect(x - fm.maxWidth(), y, wide + fm.maxWidth(), lineHeight));
+            const QPoint baseline(x, y + fm.ascent());
+            p->drawText(baseline, line);
+            // Descenders, stacked accents and italic overhang leave the line
+            // box: the glyphs' outlines and the font's ink bounds (for bitmap
+            // fonts) cover them, the margin what hinting moves.
+            QPainterPath outline;
+            outline.addText(baseline, f, line);
+            const QRect ink = outline.boundingRect().toAlignedRect() | fm.boundingRect(line).translated(baseline)
+                              | QRect(x, y, fm.horizontalAdvance(line), lineHeight);
+            touch(ink.adjusted(-2, -2, 2, 2));
             // Further lines start at the left edge.
             x = 0;
             y += lineHeight;

@@ -84,22 +84,24 @@ protected:
     {
         const QImage drawn = surface().image();
         ModalAnswers answers;
+        answers.buttons = {QMessageBox::Yes}; // replace the old picture, which is not the drawing's own
         {
             [[maybe_unused]] During failing;
             fileCommand(main()->sav, QDir(folder).filePath("cat"), answers);
         }
-        ASSERT_EQ(answers.boxes.size(), 1u);
-        EXPECT_TRUE(answers.boxes[0].title.startsWith("Error: ")) << answers.boxes[0].title.toStdString();
-        EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
-        EXPECT_TRUE(answers.boxes[0].text.contains(QDir(folder).filePath("cat.jpg")))
-            << answers.boxes[0].text.toStdString();
+        ASSERT_EQ(answers.boxes.size(), 2u);
+        EXPECT_EQ(answers.boxes[0].title, "Save");
+        const ModalAnswers::Box& error = answers.boxes[1];
+        EXPECT_TRUE(error.title.startsWith("Error: ")) << error.title.toStdString();
+        EXPECT_EQ(error.icon, QMessageBox::Critical);
+        EXPECT_TRUE(error.text.contains(QDir(folder).filePath("cat.jpg"))) << error.text.toStdString();
         EXPECT_EQ(readAll(QDir(folder).filePath("cat.jpg")), m_oldBytes);
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), m_entries);
         EXPECT_TRUE(sameImage(surface().image(), drawn));
 
         // The program runs on: the next save, where the disk is sound, works.
         fileCommand(main()->sav, path("sound"), answers);
-        EXPECT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes.size(), 2u);
         EXPECT_TRUE(sameImage(readPicture(path("sound.jpg"), QSize(5000, 5000)), drawn));
     }
 

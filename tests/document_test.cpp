@@ -177,6 +177,67 @@ TEST_F(Document, AFailedSaveShowsTheBoxAndTheProgramRunsOn)
     EXPECT_EQ(readAll(path("cat.jpg")).left(2), "BM");
 }
 
+// The suffix is added after the dialog has closed, so the save itself asks
+// before it replaces a file that is not the drawing's own.
+TEST_F(Document, SaveAsksBeforeReplacingAnotherFile)
+{
+    const QByteArray photo = "\xFF\xD8\xFF\xE0 a photo's bytes";
+    const struct {
+        QAction* action;
+        const char* typed;
+        const char* written;
+        bool exists;   // a file of that name is there before
+        bool own;      // written by this drawing's previous save
+        QMessageBox::StandardButton answer;
+        bool asked;
+        bool replaced;
+    } cases[] = {
+        {main()->sav, "new", "new.jpg", false, false, QMessageBox::No, false, true},
+        {main()->sav, "holiday", "holiday.jpg", true, false, QMessageBox::No, true, false},
+        {main()->sav, "holiday", "holiday.jpg", true, false, QMessageBox::Yes, true, true},
+        {main()->ssss, "trip", "trip.pictra", true, false, QMessageBox::No, true, false},
+        {main()->sav, "mine", "mine.jpg", true, true, QMessageBox::No, false, true},
+    };
+    int bar = 20;
+    for (const auto& c : cases) {
+        const QString written = path(QString::fromLatin1(c.written));
+        const QString typed = path(QString::fromLatin1(c.typed));
+        ModalAnswers answers;
+        answers.button = c.answer;
+        QFile::remove(written);
+        if (c.own) {
+            fileCommand(c.action, typed, answers);
+        } else if (c.exists) {
+            ASSERT_TRUE(writeAll(written, photo));
+        }
+        const QByteArray before = readAll(written);
+        drawBar(bar += 12);
+        const QImage drawn = surface().image();
+        fileCommand(c.action, typed, answers);
+
+        ASSERT_EQ(answers.boxes.size(), c.asked ? 1u : 0u) << c.written;
+        if (c.asked) {
+            EXPECT_EQ(answers.boxes[0].title, "Save");
+            EXPECT_EQ(answers.boxes[0].text, written);
+            EXPECT_EQ(answers.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(answers.boxes[0].defaultButton, QMessageBox::No);
+        }
+        if (c.replaced)
+            EXPECT_TRUE(sameImage(readPicture(written, QSize(5000, 5000)), drawn)) << c.written;
+        else
+            EXPECT_EQ(readAll(written), before) << c.written;
+        EXPECT_TRUE(sameImage(surface().image(), drawn)) << c.written;
+    }
+
+    // A file opened is the drawing's own too.
+    ModalAnswers answers;
+    fileCommand(main()->opn, path("holiday.jpg"), answers);
+    drawBar(bar += 12);
+    fileCommand(main()->sav, path("holiday"), answers);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_TRUE(sameImage(readPicture(path("holiday.jpg"), QSize(5000, 5000)), surface().image()));
+}
+
 TEST_F(Document, ConfirmationsAreDesignedAsTheyStand)
 {
     main()->ne->trigger();
@@ -265,6 +326,27 @@ TEST_F(Document, NewThenNoOnTheExitConfirmationPutsTheOldDrawingOnTheFreshWindow
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windows::loaded<Form3>(), nullptr);
     EXPECT_TRUE(sameImage(surface().image(), drawn));
+}
+
+TEST_F(Document, TheExitConfirmationsRestoreIsUndoneLikeAnyWholePictureChange)
+{
+    drawBar();
+    const QImage first = surface().image();
+    main()->ne->trigger();
+    QTest::mouseClick(windows::loaded<old>()->Label2, Qt::LeftButton); // "Yes"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+    drawBar(80); // on the fresh window
+    const QImage second = surface().image();
+    ASSERT_FALSE(sameImage(first, second));
+
+    QTest::mouseClick(windows::loaded<Form3>()->Label3, Qt::LeftButton); // "No"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sameImage(surface().image(), first));
+    QTest::keyClick(main(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(sameImage(surface().image(), second)) << "the drawing the restore replaced";
+    QTest::keyClick(main(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(sameImage(surface().image(), first));
 }
 
 TEST_F(Document, NoOnNewAndNoOnExitOnlyClose)

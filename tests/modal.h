@@ -28,12 +28,16 @@ public:
     }
 
     std::deque<QString> names;
+    // The next message boxes' answers, then `button` for the rest.
+    std::deque<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton button = QMessageBox::Ignore;
 
     struct Box {
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
     };
     std::vector<Box> boxes;
     int dialogs = 0;
@@ -102,8 +106,17 @@ private:
             if (!b->isVisible())
                 return;
             m_last = w;
-            boxes.push_back({b->windowTitle(), b->text(), b->icon()});
-            b->button(button)->click();
+            boxes.push_back({b->windowTitle(), b->text(), b->icon(), b->standardButtons(),
+                             b->defaultButton() ? b->standardButton(b->defaultButton()) : QMessageBox::NoButton});
+            QMessageBox::StandardButton answer = button;
+            if (!buttons.empty()) {
+                answer = buttons.front();
+                buttons.pop_front();
+            }
+            QAbstractButton* pressed = b->button(answer);
+            if (!pressed)
+                qFatal("The box \"%s\" has no button %d", qPrintable(b->text()), int(answer));
+            pressed->click();
         }
     }
 

@@ -1,12 +1,16 @@
 #include "document/recovery.h"
 #include "document/recoveryoffer.h"
+#include "document/form3.h"
+#include "document/old.h"
 #include "document/picturefile.h"
 #include "editor/surface.h"
+#include "extras/clicklabel.h"
 #include "main_window.h"
 #include "test_util.h"
 
 #include <QDir>
 #include <QImageReader>
+#include <QLockFile>
 #include <QProcess>
 
 // The copy of the drawing kept for a run that ends abnormally, with the real
@@ -42,7 +46,8 @@ protected:
         recovery->waitForWrite();
     }
     // What the surface shows of the copy (it also holds what lies beyond).
-    QImage copy() const { return QImageReader(recovery->path()).read().copy(QRect(QPoint(), surface().pixelSize())); }
+    QImage copy() const { return copy(surface().pixelSize()); }
+    QImage copy(QSize shown) const { return QImageReader(recovery->path()).read().copy(QRect(QPoint(), shown)); }
     QStringList copies() const
     {
         return QDir(dir.filePath("state")).entryList({"recovery-*.png"}, QDir::Files, QDir::Name);
@@ -74,11 +79,97 @@ TEST_F(RecoveryCopies, KeptOnlyWhileTheDrawingHasChangesNotInAFile)
     check();
     EXPECT_TRUE(sameImage(copy(), surface().image()));
 
-    // Opened: the drawing on the surface is the file's, the copy goes.
+    // Opened: the drawing on the surface is the file's; the copy keeps the
+    // drawing it replaced, which is in no file.
+    const QImage replaced = surface().image();
     fileCommand(main()->opn, path("cat.jpg"), answers);
     check();
-    EXPECT_FALSE(QFile::exists(recovery->path()));
+    ASSERT_TRUE(QFile::exists(recovery->path()));
+    EXPECT_TRUE(sameImage(copy(), replaced));
     EXPECT_TRUE(answers.boxes.empty());
+}
+
+// A main window that closes leaves its drawing only in the exit
+// confirmation: its last strokes, not yet in the copy, are written at once.
+TEST_F(RecoveryCopies, TheDrawingTheExitConfirmationHoldsIsKept)
+{
+    const struct {
+        const char* how;
+        bool savedFirst;
+        bool kept;
+    } cases[] = {
+        {"close", false, true},
+        {"session end", false, true},
+        {"close", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.savedFirst ? ", saved first" : ""));
+        if (!main())
+            showMain();
+        drawBar();
+        check(); // the copy holds the bar
+        drawBar(70);
+        ModalAnswers answers;
+        if (c.savedFirst) {
+            fileCommand(main()->sav, path("saved"), answers);
+            check();
+        }
+        const QImage drawn = surface().image();
+        if (std::string(c.how) == "close")
+            main()->windowHandle()->close();
+        else
+            sessionEnding();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(main(), nullptr);
+        if (c.kept && std::string(c.how) == "session end") {
+            // The session may end the process as soon as it has its answer.
+            EXPECT_TRUE(sameImage(copy(drawn.size()), drawn)) << "not on disk when the session's question was answered";
+        }
+        recovery->check();
+        recovery->waitForWrite();
+        ASSERT_EQ(QFile::exists(recovery->path()), c.kept);
+        if (c.kept) {
+            EXPECT_TRUE(sameImage(copy(drawn.size()), drawn));
+        }
+        windows::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(recovery->path());
+    }
+}
+
+// New and Open replace a drawing that is in no file: its copy stays, with
+// its last strokes, until a newer drawing's copy takes its place.
+TEST_F(RecoveryCopies, ADrawingReplacedByNewOrOpenKeepsItsCopy)
+{
+    QImage green(50, 40, QImage::Format_RGB32);
+    green.fill(qRgb(0, 128, 0));
+    writeBitmap(green, path("green.bmp"));
+    for (const bool byNew : {true, false}) {
+        SCOPED_TRACE(byNew ? "New" : "Open");
+        surface().setPicture(QImage());
+        drawBar();
+        check();
+        drawBar(70); // not in the copy yet
+        const QImage replaced = surface().image();
+        ModalAnswers answers;
+        if (byNew) {
+            main()->ne->trigger();
+            QTest::mouseClick(windows::loaded<old>()->Label2, Qt::LeftButton); // "Yes"
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+        } else {
+            fileCommand(main()->opn, path("green.bmp"), answers);
+            ASSERT_EQ(surface().image().pixel(10, 10), qRgb(0, 128, 0));
+        }
+        for (int i = 0; i < 3; ++i)
+            check();
+        ASSERT_TRUE(QFile::exists(recovery->path()));
+        EXPECT_TRUE(sameImage(copy(), replaced));
+
+        drawBar(110);
+        check();
+        EXPECT_TRUE(sameImage(copy(), surface().image())) << "the newer drawing's copy takes its place";
+    }
 }
 
 // While the drawing keeps changing, the copy waits for a check that finds
@@ -159,14 +250,96 @@ TEST_F(RecoveryCopies, ACopyLeftBehindIsOfferedOnceAndRestoredUndoably)
         ASSERT_EQ(answers.boxes.size(), 1u);
         EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Question);
         EXPECT_EQ(sameImage(surface().image(), left), c.restored);
-        EXPECT_FALSE(QFile::exists(orphan)) << "answered, it is not asked again";
+        // Restored, it stays until this run has a copy of its own.
+        EXPECT_EQ(QFile::exists(orphan), c.restored);
         offerRecovery(main(), main()->editor(), *recovery);
-        EXPECT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes.size(), 1u) << "answered, it is not asked again";
+        check();
+        EXPECT_FALSE(QFile::exists(orphan));
         if (c.restored) {
+            EXPECT_TRUE(sameImage(copy(), left));
             main()->und->trigger();
             EXPECT_EQ(paintedPixels(surface().image()), 0);
         }
     }
+}
+
+// A restored drawing that is saved, or a run that ends normally, before this
+// run wrote its own copy leaves no copy behind.
+TEST_F(RecoveryCopies, ARestoredDrawingSavedOrEndedNormallyLeavesNoCopy)
+{
+    QImage left(surface().pixelSize(), QImage::Format_RGB32);
+    left.fill(qRgb(0, 0, 255));
+    QDir().mkpath(dir.filePath("state"));
+    const QString orphan = dir.filePath("state/recovery-1-1.png");
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "normal end");
+        ASSERT_TRUE(Recovery::write(Picture::fromImage(left), orphan));
+        ModalAnswers answers;
+        answers.button = QMessageBox::Yes;
+        offerRecovery(main(), main()->editor(), *recovery);
+        ASSERT_TRUE(sameImage(surface().image(), left));
+        if (saved) {
+            fileCommand(main()->sav, path("restored"), answers);
+            check();
+        } else {
+            recovery->discard();
+        }
+        EXPECT_EQ(copies(), QStringList());
+        EXPECT_EQ(QDir(dir.filePath("state")).entryList({"*.lock"}, QDir::Files), QStringList());
+    }
+}
+
+// Locks are left by runs that were killed after a save had removed their
+// copy; the next start removes those whose process is gone.
+TEST_F(RecoveryCopies, LocksOfDeadRunsThatGuardNoCopyGo)
+{
+    const QString state = dir.filePath("state");
+    QDir().mkpath(state);
+    // A lock as a run writes it, then with the id of a process that is gone.
+    const QString sample = state + "/sample.lock";
+    QByteArray live;
+    {
+        QLockFile lock(sample);
+        ASSERT_TRUE(lock.tryLock(0));
+        live = readAll(sample);
+    }
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 goneId = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QByteArray dead = live;
+    dead.replace(0, live.indexOf('\n'), QByteArray::number(goneId));
+
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    const struct {
+        const char* name;
+        QByteArray lock;
+        bool withCopy;
+        bool lockStays;
+    } cases[] = {
+        {"recovery-11-1", dead, false, false},
+        {"recovery-12-1", dead, true, true}, // its copy is offered
+        {"recovery-13-1", live, false, true}, // its run goes on
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeAll(state + '/' + c.name + ".lock", c.lock));
+        if (c.withCopy) {
+            ASSERT_TRUE(Recovery::write(Picture::fromImage(picture), state + '/' + c.name + ".png"));
+        }
+    }
+    ModalAnswers answers;
+    answers.button = QMessageBox::No;
+    offerRecovery(main(), main()->editor(), *recovery);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    for (const auto& c : cases) {
+        if (c.name != std::string("recovery-12-1")) { // answered "No": its copy and lock go
+            EXPECT_EQ(QFile::exists(state + '/' + c.name + ".lock"), c.lockStays) << c.name;
+        }
+    }
+    EXPECT_EQ(copies(), QStringList());
 }
 
 // Another process's copy, its lock held while it runs, free once it is killed.
@@ -214,13 +387,14 @@ TEST_F(RecoveryCopies, AnotherProcessKeepsItsOwnCopyUntilItDies)
     const QImage mine = surface().image();
     offerRecovery(main(), main()->editor(), *recovery);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_FALSE(QFile::exists(childCopy));
+    EXPECT_TRUE(QFile::exists(childCopy)) << "kept until this run has a copy of its own";
     // The child's bar at 30, not this one's at 80.
     EXPECT_FALSE(sameImage(surface().image(), mine));
     EXPECT_EQ(surface().image().pixel(60, 30), qRgb(255, 0, 0));
     EXPECT_EQ(surface().image().pixel(60, 80), qRgb(255, 255, 255));
     check();
     EXPECT_TRUE(QFile::exists(recovery->path())) << "the restored drawing is not in a file";
+    EXPECT_FALSE(QFile::exists(childCopy));
 }
 
 TEST_F(RecoveryCopies, AnUnreadableCopyIsNeitherOfferedNorRemoved)

@@ -75,3 +75,53 @@ TEST_F(Stamp, FurtherLinesStartAtTheLeftEdge)
     QPainter(&expected).drawImage(QRect(0, 10 + line, 400, line), second, QRect(0, 10 + line, 400, line));
     EXPECT_EQ(surface.image(), expected);
 }
+
+// The stamp reports the pixels it writes so that the screen repaints them and
+// the undo copies of their tiles are taken afresh. Ink beyond the line box
+// (stacked accents, descenders, italic overhang) must be reported too, at
+// any position against the tile grid.
+TEST_F(Stamp, ReportsEveryPixelItWrites)
+{
+    const struct {
+        const char* text;
+        QFont font;
+    } cases[] = {
+        {"Your Signature Here", designFont(QStringLiteral("News Gothic MT"), 8.25)},
+        {"gjpqy Qç", designFont(QStringLiteral("DejaVu Serif"), 11)},
+        {"ỄẪỖ Ǻ", designFont(QStringLiteral("DejaVu Sans"), 12)},
+        {"ỄẪỖ Ǻ gjy", designFont(QStringLiteral("Liberation Serif"), 14, true, false)},
+        {"fff ʃ}", designFont(QStringLiteral("DejaVu Serif"), 13, false, true)},
+        {"Wjf ỖǺ", designFont(QStringLiteral("DejaVu Sans"), 40, true, true)},
+    };
+    QRect reported;
+    surface.onChanged = [&](const QRect& r) { reported |= r; };
+    for (const auto& c : cases) {
+        editor.signatureSource = [&] { return Signature{QString::fromUtf8(c.text), c.font}; };
+        // Every offset against the 64-pixel tiles, one at a time.
+        for (int step = 0; step < 64; ++step) {
+            const int x = 130 + step % 8;
+            const int y = 70 + step;
+            surface.setPicture(QImage());
+            state().tool = 6;
+            reported = QRect();
+            click(LeftButton, x, y);
+            const QImage stamped = surface.image();
+            ASSERT_GT(paintedPixels(stamped), 0) << c.text;
+            for (int py = 0; py < stamped.height(); ++py) {
+                for (int px = 0; px < stamped.width(); ++px) {
+                    if (stamped.pixel(px, py) != qRgb(255, 255, 255)) {
+                        ASSERT_TRUE(reported.contains(px, py))
+                            << c.text << " at " << x << "," << y << ": pixel " << px << "," << py << " not reported";
+                    }
+                }
+            }
+            ASSERT_EQ(surface.snapshot().toImage(), stamped) << c.text << " at " << x << "," << y;
+
+            // A stroke far from the text, then undo: the stamp comes back whole.
+            state().tool = 1;
+            drag(LeftButton, {5, 5}, {5, 20});
+            editor.undo();
+            ASSERT_EQ(surface.image(), stamped) << c.text << " at " << x << "," << y;
+        }
+    }
+}

@@ -122,33 +122,6 @@ for step in restore maximise restore; do
   wait_for 10 laid_out || fail "after $step the surface is $(surface_width) pixels wide in frame $(frame)"
 done
 
-# A file dialog titled $1 takes the name typed into its name field.
-answer_dialog() {
-  local title=$1 name=$2 dialog
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1) || true
-  [ -n "$dialog" ] || fail "no file dialog titled $title"
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  sleep 0.5
-  xdotool type --delay 30 "$name"
-  sleep 0.3
-  xdotool key Return
-  # A name that matches a file may have opened the completion list first.
-  for _ in 1 2 3; do
-    sleep 0.5
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
-    xdotool key Return
-  done
-  fail "the $title dialog did not take $name"
-}
-# Clicks at a point of the client area of the window titled $1.
-click_in() {
-  local w x y
-  w=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1) || true
-  [ -n "$w" ] || fail "no window titled $1"
-  x=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {print $4}')
-  y=$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')
-  xdotool mousemove $((x + $2)) $((y + $3)) click 1
-}
 main_window() {
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pictra$' | tail -n1) || true
   [ -n "$wid" ] || fail "no window titled Pictra"

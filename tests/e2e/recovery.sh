@@ -3,7 +3,10 @@
 # X server draws with the real pointer, is killed with SIGKILL once its copy
 # is on disk, and started again: it asks once whether to restore the drawing,
 # "Yes" brings it back pixel for pixel, and the normal end through the exit
-# confirmation leaves no copy behind.
+# confirmation leaves no copy behind. On the way, runs are killed right after
+# a stroke and Alt+F4, right after a restore, 10 s after New and after Open:
+# each time the next run offers the drawing; and the lock of a run killed
+# after a save is gone at the next start.
 # Usage: recovery.sh path/to/pictra
 set -euo pipefail
 source "$(dirname "$0")/xsession.sh"
@@ -41,19 +44,48 @@ band() {
   convert "$work/shot.png" -crop "700x100+$((cx + 250))+$((cy + 250))" +repage txt:- | grep -v '^#' | awk '{print $1, $3}'
 }
 
+# A drag across the band, starting $1 pixels below the surface's top, in
+# steps of $2 pixels rising and falling by $3.
+stroke() {
+  local x y=$((cy + $1))
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  xdotool mousemove $((cx + 300)) "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  for ((x = 300; x <= 900; x += $2)); do
+    xdotool mousemove $((cx + x)) $((y + (x % ($3 * 2)) - $3))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+}
+kill_app() {
+  kill -9 "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+}
+asked() { [ "$(xdotool search --onlyvisible --name '^Pictra$' 2>/dev/null | wc -l)" -ge 2 ]; }
+# A new run $1 asks about the drawing; "Yes" (its default button) restores it.
+restore() {
+  start_app "$1"
+  wait_for 30 asked || fail "$1: the new run did not ask about the drawing"
+  sleep 0.5
+  box=$(xdotool getactivewindow)
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_for 10 sh -c "! { [ \$(xdotool search --onlyvisible --name '^Pictra\$' | wc -l) -ge 2 ]; }" \
+    || fail "$1: the question did not close"
+  main_window
+}
+# The band shown now is the one in the file $1.
+shows() {
+  band >"$work/shown.txt"
+  cmp -s "$1" "$work/shown.txt" || fail "$2: $(diff "$1" "$work/shown.txt" | head -40)"
+}
+locks() { find "$XDG_DATA_HOME" -name 'recovery-*.lock' 2>/dev/null | wc -l; }
+
 start_app app1
 main_window
 sleep 1
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-y=$((cy + 300))
-xdotool mousemove $((cx + 300)) "$y"
-sleep 0.2
-xdotool mousedown 1
-for ((x = 300; x <= 900; x += 20)); do
-  xdotool mousemove $((cx + x)) $((y + (x % 60) - 30))
-  sleep 0.05
-done
-xdotool mouseup 1
+stroke 300 20 30
 sleep 0.5
 band >"$work/drawn.txt"
 painted=$(grep -c -v '#FFFFFF' "$work/drawn.txt" || true)
@@ -64,25 +96,69 @@ wait_for 15 sh -c "[ \$(find '$XDG_DATA_HOME' -name 'recovery-*.png' | wc -l) -e
 # A copy may have been started before the stroke's end: two more checks (3 s
 # apart) have the whole stroke in it.
 sleep 7
-kill -9 "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+kill_app
 [ "$(copies)" -eq 1 ] || fail "the killed run left $(copies) copies"
 
-# Started again: one question, answered "Yes" (its default button).
-start_app app2
-asked() { [ "$(xdotool search --onlyvisible --name '^Pictra$' 2>/dev/null | wc -l)" -ge 2 ]; }
-wait_for 30 asked || fail "the new run did not ask about the drawing"
-sleep 0.5
-box=$(xdotool getactivewindow)
-xdotool windowactivate --sync "$box" 2>/dev/null || true
-xdotool key Return
-wait_for 10 sh -c "! { [ \$(xdotool search --onlyvisible --name '^Pictra\$' | wc -l) -ge 2 ]; }" \
-  || fail "the question did not close"
-main_window
+# Started again: one question, answered "Yes".
+restore app2
 sleep 1
-band >"$work/restored.txt"
-cmp -s "$work/drawn.txt" "$work/restored.txt" \
-  || fail "the restored drawing differs: $(diff "$work/drawn.txt" "$work/restored.txt" | head -40)"
+shows "$work/drawn.txt" "the restored drawing differs"
+
+# A stroke, and the window closed at once: the drawing lives only in the exit
+# confirmation, and its copy still gets the stroke.
+stroke 320 30 10
+band >"$work/drawn.txt"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool key alt+F4
+wait_for 5 sh -c "! xwininfo -id $wid | grep -q IsViewable" || fail "Alt+F4 did not close the window"
+sleep 2
+kill_app
+restore app3
+# Killed right after the restore: the copy it restored is still there.
+kill_app
+restore app4
+sleep 1
+shows "$work/drawn.txt" "the last stroke before Alt+F4 was lost"
+
+# New, "Yes": the old drawing keeps its copy.
+xdotool key ctrl+n
+click_in '^Form4$' 60 156
+sleep 10
+kill_app
+restore app5
+sleep 1
+shows "$work/drawn.txt" "the drawing New replaced was lost"
+
+# Saved, drawn on, and a saved file opened over it: its copy stays.
+xdotool key ctrl+s
+answer_dialog Save saved
+wait_for 10 test -s "$work/saved.jpg" || fail "Ctrl+S wrote no saved.jpg"
+stroke 270 40 15
+band >"$work/drawn.txt"
+xdotool key ctrl+o
+answer_dialog Open saved.jpg
+sleep 10
+kill_app
+restore app6
+sleep 1
+shows "$work/drawn.txt" "the drawing Open replaced was lost"
+
+# A run whose copy a save removed, killed: its lock guards nothing and goes
+# at the next start.
+sleep 8 # this run's own copy is written, the restored one goes
+xdotool key ctrl+s
+answer_dialog Save final
+wait_for 10 test -s "$work/final.jpg" || fail "Ctrl+S wrote no final.jpg"
+wait_for 10 sh -c "[ \$(find '$XDG_DATA_HOME' -name 'recovery-*.png' | wc -l) -eq 0 ]" \
+  || fail "the save left $(copies) copies"
+kill_app
+[ "$(locks)" -eq 1 ] || fail "the killed run left $(locks) locks, not its own one"
+start_app app7
+main_window
+wait_for 10 sh -c "[ \$(find '$XDG_DATA_HOME' -name 'recovery-*.lock' | wc -l) -eq 0 ]" \
+  || fail "the start left the dead run's lock: $(find "$XDG_DATA_HOME" -name '*.lock')"
+sleep 1
+asked && fail "a run that left no copy was offered"
 
 # The normal end: close the window, "Yes" on the exit confirmation. No copy stays.
 wmctrl -i -c "$wid"
@@ -93,4 +169,6 @@ wait_for 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Yes\" on the exit 
 [ -z "$(find "$XDG_DATA_HOME" -name '*.lock')" ] || fail "the normal end left locks: $(find "$XDG_DATA_HOME" -name '*.lock')"
 
 echo "recovery.sh: $painted painted pixels, killed with SIGKILL after the copy was written;" \
-  "the next run asked once and restored them exactly; the normal end left no copy"
+  "the next run asked once and restored them exactly; killed after Alt+F4, after a restore, after New" \
+  "and after Open, the next run restored the drawing each time; a dead run's lock went at the start;" \
+  "the normal end left no copy"
