@@ -56,6 +56,9 @@ public:
     // or cleared: its pixels are filled only when first needed, so a blank
     // surface costs no memory and can be shown without them.
     std::optional<QRgb> blankColour() const;
+    // Fills a blank raster now. A press calls it, so that the first line of
+    // its stroke does not wait for a whole raster to be filled.
+    void prepareToDraw() { pixels(); }
     // The whole raster as a picture that shares its pixels with the surface:
     // only the tiles written since the last snapshot are copied.
     Picture snapshot();
