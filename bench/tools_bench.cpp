@@ -103,7 +103,8 @@ void BM_FirstMoveOfAStroke(benchmark::State& st)
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstMoveOfAStroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Each iteration makes and fills a whole drawing outside the timing: few of them.
+BENCHMARK(BM_FirstMoveOfAStroke)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // Press (with its snapshot) and release.
 void BM_PressRelease(benchmark::State& st)
