@@ -12,7 +12,7 @@ source tests/e2e/xsession.sh
 perf=${PERF_DIR:-$PWD/../shared/perf}
 tools=${PERF_BUILD:-${TMPDIR:-/tmp}/pictra-perf-build}
 require_tools Xvfb openbox xdotool import python3
-[ -x "$tools/xlatency" ] || "$perf/build.sh" --no-apt >/dev/null
+[ -x "$tools/xlatency" ] || "$perf/build.sh" >/dev/null # installs what it needs first
 start_session 1920 1080
 mkdir -p "$work/config" "$work/data" "$work/state"
 XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
