@@ -91,7 +91,7 @@ void BM_MoveWhileWriting(benchmark::State& st)
     std::atomic<bool> stop = false;
     QFuture<void> writer;
     if (st.range(0)) {
-        writer = QtConcurrent::run([&stop, picture = d.surface.snapshot(), path = dir.filePath("copy.png")] {
+        writer = QtConcurrent::run(&Recovery::worker(), [&stop, picture = d.surface.snapshot(), path = dir.filePath("copy.png")] {
             while (!stop)
                 Recovery::write(picture, path);
         });

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace pictra;
 
@@ -77,6 +78,33 @@ void BM_FirstLineOnANewDrawing(benchmark::State& st)
     }
 }
 BENCHMARK(BM_FirstLineOnANewDrawing)->Unit(benchmark::kMillisecond);
+
+// The first move of a stroke alone, after its press: on a new drawing (0),
+// whose blank raster the press fills, and on a drawing whose every tile the
+// press's undo snapshot shares (1), where the move first writes into them.
+void BM_FirstMoveOfAStroke(benchmark::State& st)
+{
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto b = std::make_unique<Bench>(1);
+        b->editor.state.sizer = QStringLiteral("0");
+        if (st.range(0)) {
+            // Filled, so that the press's snapshot copies every tile.
+            b->surface.setBackColor(Colour::rgb(255, 255, 254));
+            b->surface.prepareToDraw();
+        }
+        b->input.picDraw_MouseDown(1, 0, 100 * Tw, 500 * Tw);
+        b->surface.flush();
+        st.ResumeTiming();
+        b->input.picDraw_MouseMove(1, 0, 104 * Tw, 501 * Tw);
+        b->surface.flush();
+        st.PauseTiming();
+        b.reset();
+        st.ResumeTiming();
+    }
+}
+// Each iteration makes and fills a whole drawing outside the timing: few of them.
+BENCHMARK(BM_FirstMoveOfAStroke)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // Press (with its snapshot) and release.
 void BM_PressRelease(benchmark::State& st)

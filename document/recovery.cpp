@@ -29,6 +29,14 @@ QString lockPath(const QString& copy)
     return copy.left(copy.size() - Suffix.size()) + LockSuffix;
 }
 
+struct IdleWorker : QThreadPool {
+    IdleWorker()
+    {
+        setMaxThreadCount(1);
+        setThreadPriority(QThread::IdlePriority);
+    }
+};
+
 std::unique_ptr<QLockFile> lockFor(const QString& copy)
 {
     auto lock = std::make_unique<QLockFile>(lockPath(copy));
@@ -169,7 +177,7 @@ void Recovery::update(bool now)
     // rest is shared, and encoding and writing happen on a worker.
     const Picture picture = m_surface->snapshot();
     m_writing = true;
-    m_writer.setFuture(QtConcurrent::run([picture, path = m_path] { return write(picture, path); }));
+    m_writer.setFuture(QtConcurrent::run(&worker(), [picture, path = m_path] { return write(picture, path); }));
 }
 
 void Recovery::waitForWrite()
@@ -208,6 +216,12 @@ void Recovery::discard()
     waitForWrite();
     removeCopies();
     m_lock->unlock();
+}
+
+QThreadPool& Recovery::worker()
+{
+    static IdleWorker pool;
+    return pool;
 }
 
 bool Recovery::write(const Picture& picture, const QString& path)

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QLockFile>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -63,6 +64,10 @@ public:
     // Encodes the picture (with what it keeps beyond its size) and replaces
     // the file atomically; false when that failed. Safe on any thread.
     static bool write(const Picture& picture, const QString& path);
+    // The one thread copies are written on, at idle priority: on two cores
+    // the drawing, the display server and an encoding copy would otherwise
+    // take turns, and the strokes would wait for the copy.
+    static QThreadPool& worker();
 
     // A copy left by a run that did not end normally, locked by this process
     // so that no other one takes it too.

@@ -65,7 +65,7 @@ PicDraw::PicDraw(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     resize(m_surface.pixelSize());
-    m_surface.onChanged = [this](const QRect& r) { update(r); };
+    m_surface.onChanged = [this](const QRegion& r) { update(r); };
     m_surface.onResized = [this](QSize s) {
         resize(s);
         update();

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -99,14 +100,18 @@ QPainter* Surface::painter()
     return &*m_painter;
 }
 
-void Surface::touch(QRect pixels)
+void Surface::touch(const QRegion& pixels)
 {
-    const QRect r = pixels.intersected(m_image.rect());
-    if (r.isEmpty())
+    const QRegion changed = pixels.intersected(m_image.rect());
+    if (changed.isEmpty())
         return;
-    m_dirty |= r;
+    m_dirty += changed;
+    // Exact for the few lines of a move; many small writes repaint their box.
+    if (m_dirty.rectCount() > 16)
+        m_dirty = m_dirty.boundingRect();
     if (m_tiles.empty())
         return;
+    const QRect r = changed.boundingRect();
     for (int ty = r.top() / TileSize; ty <= r.bottom() / TileSize; ++ty)
         for (int tx = r.left() / TileSize; tx <= r.right() / TileSize; ++tx)
             m_tiles[std::size_t(ty * m_tileColumns + tx)] = QImage();
@@ -151,9 +156,11 @@ Picture Surface::snapshot()
 void Surface::drawLinePixels(QPoint a, QPoint b, QRgb colour)
 {
     const int w = m_drawWidth;
+    const bool startUnchanged =
+        w <= 1 && !m_blank && m_image.valid(a) && m_image.pixel(a) == (colour | 0xFF000000u);
     // A one-pixel dot on a pixel of its colour changes nothing; the thin
     // brush ends every move with one where its line just ended.
-    if (a == b && w <= 1 && !m_blank && m_image.valid(a) && m_image.pixel(a) == (colour | 0xFF000000u))
+    if (a == b && startUnchanged)
         return;
     QPainter* p = painter();
     if (!p)
@@ -166,8 +173,22 @@ void Surface::drawLinePixels(QPoint a, QPoint b, QRgb colour)
         p->drawPoint(a);
     else
         p->drawLine(a, b);
-    const int m = w / 2 + 2;
-    touch(QRect(a, b).normalized().adjusted(-m, -m, m, m));
+    // Both ends inside: QRect::normalized() would leave out a column or row.
+    const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                    QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    if (w > 1) {
+        const int m = w / 2 + 2;
+        touch(box.adjusted(-m, -m, m, m));
+        return;
+    }
+    // A one-pixel line stays within the box of its ends, and its start is
+    // mostly the end of the line before, in this colour already. Repainting
+    // exactly what changed keeps a move's repaint clear of the one before,
+    // which the display server would otherwise have to finish first.
+    QRegion changed(box);
+    if (startUnchanged)
+        changed -= QRect(a, QSize(1, 1));
+    touch(changed);
 }
 
 void Surface::lineTo(double x, double y)
@@ -499,11 +520,11 @@ void Surface::flush()
     if (!m_dirty.isEmpty())
         ++m_changes;
     if (!m_dirty.isEmpty() && onChanged) {
-        const QRect r = m_dirty;
-        m_dirty = QRect();
+        const QRegion r = m_dirty;
+        m_dirty = QRegion();
         onChanged(r);
     }
-    m_dirty = QRect();
+    m_dirty = QRegion();
 }
 
 } // namespace pictra

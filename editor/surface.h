@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <functional>
 #include <optional>
 
@@ -56,6 +57,9 @@ public:
     // or cleared: its pixels are filled only when first needed, so a blank
     // surface costs no memory and can be shown without them.
     std::optional<QRgb> blankColour() const;
+    // Fills a blank raster now. A press calls it, so that the first line of
+    // its stroke does not wait for a whole raster to be filled.
+    void prepareToDraw() { pixels(); }
     // The whole raster as a picture that shares its pixels with the surface:
     // only the tiles written since the last snapshot are copied.
     Picture snapshot();
@@ -89,9 +93,9 @@ public:
     // next operation. wrote() must follow with the pixels changed, so that
     // they repaint and the undo copies of their tiles are refreshed.
     QRgb* scanLine(int y);
-    void wrote(const QRect& pixels) { touch(pixels); }
+    void wrote(const QRect& pixels) { touch(QRegion(pixels)); }
 
-    std::function<void(const QRect&)> onChanged; // pixels to repaint
+    std::function<void(const QRegion&)> onChanged; // pixels to repaint
     std::function<void(QSize)> onResized;        // new pixel size
 
     static QImage blankImage(QSize pixels, QRgb fill);
@@ -104,7 +108,7 @@ private:
     // A copy of a blank tile of this size, shared by every snapshot.
     QImage blankTile(QSize size);
     QPainter* painter();
-    void touch(QRect pixels);
+    void touch(const QRegion& pixels);
     void drawLinePixels(QPoint a, QPoint b, QRgb colour);
     void plotCircle(QPoint centre, int radius, QRgb colour);
     void resizeRaster(QSize pixels);
@@ -128,7 +132,7 @@ private:
     QImage m_store; // what lies beyond the current size, kept for when it grows
     Picture m_picture;
     std::optional<QPainter> m_painter;
-    QRect m_dirty;
+    QRegion m_dirty;
     quint64 m_changes = 0;
 
     Colour m_foreColor;

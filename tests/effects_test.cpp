@@ -102,7 +102,7 @@ TEST(Effects, RepaintAndRefreshTheUndoCopiesOfWhatTheyWrite)
 {
     Surface s(300 * 15.0, 200 * 15.0);
     QRect changed;
-    s.onChanged = [&](const QRect& r) { changed |= r; };
+    s.onChanged = [&](const QRegion& r) { changed |= r.boundingRect(); };
     const Picture before = s.snapshot(); // makes the tile copies
     for (auto effect : {+[](Surface& x) { effects::oilPaper(x); },
                         +[](Surface& x) { effects::stripes(x, {1, 2, 3}, {4, 5, 6}); }}) {

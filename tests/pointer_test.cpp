@@ -42,6 +42,21 @@ TEST_F(Pointer, EveryPressTakesASnapshotAlsoWhenItPaintsNothing)
     EXPECT_EQ(ring.order(), 3);
 }
 
+// A press fills a blank raster, so that the first move of its stroke does
+// not wait for it; what the surface shows and the undo copy stay white.
+TEST_F(Pointer, PressFillsABlankRasterWithItsColourBeforeTheFirstMove)
+{
+    state().tool = 1; // the brush paints nothing at its press
+    surface.setBackColor(Colour::rgb(0, 128, 255));
+    ASSERT_TRUE(surface.blankColour().has_value());
+    down(LeftButton, 100, 100);
+    EXPECT_FALSE(surface.blankColour().has_value());
+    const QImage filled = surface.raster().copy();
+    EXPECT_EQ(filled.pixel(0, 0), qRgb(0, 128, 255));
+    EXPECT_EQ(filled.pixel(filled.width() - 1, filled.height() - 1), qRgb(0, 128, 255));
+    EXPECT_EQ(ring.pic(0).toImage(), filled);
+}
+
 TEST_F(Pointer, NoToolPaintsWithTwoButtonsHeld)
 {
     for (int tool : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) {

@@ -12,6 +12,9 @@
 #include <QImageReader>
 #include <QLockFile>
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
+#include <future>
+#include <sched.h>
 
 // The copy of the drawing kept for a run that ends abnormally, with the real
 // main window: when it is written, when it goes, and how it comes back.
@@ -170,6 +173,29 @@ TEST_F(RecoveryCopies, ADrawingReplacedByNewOrOpenKeepsItsCopy)
         check();
         EXPECT_TRUE(sameImage(copy(), surface().image())) << "the newer drawing's copy takes its place";
     }
+}
+
+// Copies are written on the one worker of idle priority, never on a thread
+// that would take a core from the drawing: while that worker is busy, the
+// copy waits for it.
+TEST_F(RecoveryCopies, AreWrittenOnTheIdlePriorityWorker)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    int policy = -1;
+    QFuture<void> busy = QtConcurrent::run(&Recovery::worker(), [&policy, released] {
+        policy = sched_getscheduler(0);
+        released.wait();
+    });
+    drawBar();
+    recovery->check();
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(recovery->path())) << "written elsewhere while the worker was busy";
+    release.set_value();
+    busy.waitForFinished();
+    recovery->waitForWrite();
+    EXPECT_EQ(policy, SCHED_IDLE);
+    EXPECT_TRUE(sameImage(copy(), surface().image()));
 }
 
 // While the drawing keeps changing, the copy waits for a check that finds

@@ -93,8 +93,8 @@ TEST_F(Stamp, ReportsEveryPixelItWrites)
         {"fff ʃ}", designFont(QStringLiteral("DejaVu Serif"), 13, false, true)},
         {"Wjf ỖǺ", designFont(QStringLiteral("DejaVu Sans"), 40, true, true)},
     };
-    QRect reported;
-    surface.onChanged = [&](const QRect& r) { reported |= r; };
+    QRegion reported;
+    surface.onChanged = [&](const QRegion& r) { reported += r; };
     for (const auto& c : cases) {
         editor.signatureSource = [&] { return Signature{QString::fromUtf8(c.text), c.font}; };
         // Every offset against the 64-pixel tiles, one at a time.
@@ -103,14 +103,14 @@ TEST_F(Stamp, ReportsEveryPixelItWrites)
             const int y = 70 + step;
             surface.setPicture(QImage());
             state().tool = 6;
-            reported = QRect();
+            reported = QRegion();
             click(LeftButton, x, y);
             const QImage stamped = surface.image();
             ASSERT_GT(paintedPixels(stamped), 0) << c.text;
             for (int py = 0; py < stamped.height(); ++py) {
                 for (int px = 0; px < stamped.width(); ++px) {
                     if (stamped.pixel(px, py) != qRgb(255, 255, 255)) {
-                        ASSERT_TRUE(reported.contains(px, py))
+                        ASSERT_TRUE(reported.contains(QPoint(px, py)))
                             << c.text << " at " << x << "," << y << ": pixel " << px << "," << py << " not reported";
                     }
                 }

@@ -380,11 +380,63 @@ TEST(Surface, PrintPutsTheTextTopLeftAtTheCurrentPositionThenGoesToTheNextLine)
     EXPECT_LT(ink.bottom(), int(s.currentY() / Tw));
 }
 
+// A one-pixel line reports exactly the pixels it changed: nothing around
+// them, and not its start when that already had its colour (the end of the
+// line before), so that a move's repaint does not overlap the one before.
+TEST(Surface, OnePixelLinesReportExactlyThePixelsTheyChanged)
+{
+    const struct {
+        const char* name;
+        QPoint before; // the line before ends at the start; (-1, -1): none
+        QPoint from, to;
+        int width;
+    } cases[] = {
+        {"first line, to the right", {-1, -1}, {10, 10}, {14, 10}, 1},
+        {"continued to the right", {6, 10}, {10, 10}, {14, 10}, 1},
+        {"continued to the left", {14, 10}, {10, 10}, {6, 10}, 1},
+        {"continued down", {10, 4}, {10, 10}, {10, 15}, 1},
+        {"continued diagonally", {6, 8}, {10, 10}, {16, 13}, 1},
+        {"steep, after a bend", {14, 10}, {10, 10}, {11, 20}, 1},
+        {"a dot on a fresh pixel", {-1, -1}, {30, 30}, {30, 30}, 1},
+        {"running off the edge", {90, 70}, {95, 75}, {120, 90}, 1},
+        {"wide pen", {-1, -1}, {40, 40}, {50, 44}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(100 * Tw, 80 * Tw);
+        QRegion reported;
+        s.onChanged = [&](const QRegion& r) { reported += r; };
+        s.setDrawWidth(c.width);
+        const Colour ink = Colour::rgb(0, 0, 0);
+        if (c.before.x() >= 0)
+            s.line(c.before.x() * Tw, c.before.y() * Tw, c.from.x() * Tw, c.from.y() * Tw, ink);
+        s.flush();
+        const QImage before = s.image();
+        reported = QRegion();
+        s.line(c.from.x() * Tw, c.from.y() * Tw, c.to.x() * Tw, c.to.y() * Tw, ink);
+        s.flush();
+        const QImage after = s.image();
+        QRegion changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    changed += QRect(x, y, 1, 1);
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_TRUE((changed - reported).isEmpty()) << "changed pixels not repainted";
+        if (c.width == 1) {
+            const QRect box(QPoint(std::min(c.from.x(), c.to.x()), std::min(c.from.y(), c.to.y())),
+                            QPoint(std::max(c.from.x(), c.to.x()), std::max(c.from.y(), c.to.y())));
+            EXPECT_TRUE((reported - box).isEmpty()) << "repainted beyond the line";
+            EXPECT_EQ(reported.contains(c.from), changed.contains(c.from)) << "the start";
+        }
+    }
+}
+
 TEST(Surface, ReportsOnlyTheChangedPixels)
 {
     Surface s(400 * Tw, 300 * Tw);
     QRect reported;
-    s.onChanged = [&](const QRect& r) { reported |= r; };
+    s.onChanged = [&](const QRegion& r) { reported |= r.boundingRect(); };
     s.line(10 * Tw, 10 * Tw, 20 * Tw, 15 * Tw, Colour::rgb(0, 0, 0));
     EXPECT_TRUE(reported.isEmpty()); // not before the flush
     s.flush();

@@ -27,6 +27,7 @@ void PointerInput::picDraw_MouseDown(int button, int, float x, float y)
         if (button == RightButton)
             e.showToolChooser();
         e.takeUndoSnapshot();
+        e.surface.prepareToDraw();
         e.state.down = true;
         toolFor(e.state.tool).press(e, button, x, y);
     } catch (const AppError&) {

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Input-to-screen latency with a record of what the program did for each
+# event: starts build/bench/pictra_traced under Xvfb with openbox, selects the
+# one-pixel brush as the side-by-side benchmark does, sends its single
+# motions (xlatency from ../shared/perf) and prints bench/latency_trace.py's
+# summary. Wall times are only as quiet as the machine; CPU time and page
+# faults per event are not.
+# usage (from the project root, after a Release build): bench/trace-latency.sh [SAMPLES] [TRACE_COPY]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tests/e2e/xsession.sh
+perf=${PERF_DIR:-$PWD/../shared/perf}
+tools=${PERF_BUILD:-${TMPDIR:-/tmp}/pictra-perf-build}
+require_tools Xvfb openbox xdotool import python3
+[ -x "$tools/xlatency" ] || "$perf/build.sh" >/dev/null # installs what it needs first
+start_session 1920 1080
+mkdir -p "$work/config" "$work/data" "$work/state"
+XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
+  PICTRA_EVENT_TRACE=$work/trace.tsv build/bench/pictra_traced >"$work/pictra.log" 2>&1 &
+app=$!
+pids+=("$app")
+read -r wid _ < <("$tools/xwaitwin" -t 20 -p "$app" '^Pictra$') || fail "no window"
+sleep 1
+WID=$wid APP_PID=$app bash "$perf/preludes/pictra.sh"
+xdotool mousemove 0 0
+sleep 1
+import -silent -window root -depth 8 "ppm:$work/screen.ppm"
+read -r x y w h < <("$tools/whiterect" "$work/screen.ppm")
+"$tools/xlatency" -r "$((x + (w - 1500) / 2)),$((y + (h - 800) / 2)),1500,800" -n "${1:-200}" -gap 30
+kill "$app"
+wait "$app" 2>/dev/null || true # the record is written as the program ends
+[ -n "${2:-}" ] && cp "$work/trace.tsv" "$2"
+python3 bench/latency_trace.py "$work/trace.tsv"
