@@ -4,6 +4,7 @@
 #include "extras/artwork.h"
 #include "extras/clicklabel.h"
 #include "extras/design.h"
+#include "extras/filedialog.h"
 #include "extras/shape.h"
 
 #include <QAudioOutput>
@@ -79,9 +80,8 @@ mmd::mmd(QWidget* parent)
     m_retry->setInterval(RetryDelay);
     connect(m_retry, &QTimer::timeout, Timer1, qOverload<>(&QTimer::start));
 
-    cdl = new QFileDialog(this, QStringLiteral("Select Your Music File"));
+    cdl = makeFileDialog(this, QStringLiteral("Select Your Music File"));
     cdl->setObjectName(QStringLiteral("cdl"));
-    cdl->setOption(QFileDialog::DontUseNativeDialog);
     cdl->setAcceptMode(QFileDialog::AcceptOpen);
     cdl->setFileMode(QFileDialog::ExistingFile);
 
