@@ -213,6 +213,10 @@ Form1::Form1(QWidget* parent)
         l->setBordered(true);
     m_palette = new ColourPalette(m_editor, {selet, back, redo, pallet, Label1, Label2, m_lblColor}, this);
     connect(m_palette, &ColourPalette::stateChanged, this, &Form1::syncFromState);
+    // An open Custom Colours outlives the window that opened it: its Apply
+    // goes to this one now.
+    if (Custom* c = windows::loaded<Custom>())
+        c->setTarget(m_palette);
 
     picDraw->raise();
     setTabOrder(picDraw, Text1);

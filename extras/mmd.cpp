@@ -98,6 +98,12 @@ mmd::mmd(QWidget* parent)
         if (error != QMediaPlayer::NoError)
             playerRejected();
     });
+    connect(playerr, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (m_refused && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
+            m_refused = false; // the retried file is taken after all
+            Label1->setText(m_fileTitle);
+        }
+    });
 
     setFixedClientTwips(this, 5235, 1815);
     centreOnScreen(this);
@@ -114,6 +120,8 @@ void mmd::Form_Load()
 void mmd::askForFile()
 {
     if (cdl->exec() == QDialog::Accepted && !cdl->selectedFiles().isEmpty()) {
+        if (cdl->selectedFiles().constFirst() != m_fileName)
+            m_refused = false;
         m_fileName = cdl->selectedFiles().constFirst();
         m_fileTitle = QFileInfo(m_fileName).fileName();
     }
@@ -130,13 +138,16 @@ void mmd::Timer1_Timer()
     playerr->setSource(QUrl::fromLocalFile(m_fileName));
     playerr->play();
     Timer1->stop();
-    Label1->setText(m_fileTitle);
+    // A file refused before keeps the message while it is retried.
+    if (!m_refused)
+        Label1->setText(m_fileTitle);
 }
 
 void mmd::playerRejected()
 {
     // The player may stay "playing" after a bad file until it is stopped.
     playerr->stop();
+    m_refused = true;
     Label1->setText(QStringLiteral("Please select a suitable file"));
     // The same file again, but only once this attempt has failed, and not at once.
     if (!Timer1->isActive())

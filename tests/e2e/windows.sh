@@ -27,8 +27,12 @@ start_app() {
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pictra$' | head -n1) || true
   [ -n "$wid" ] || fail "no window titled Pictra"
   wait_for 10 sh -c "xwininfo -id $wid | grep -q IsViewable" || fail "the window is not viewable"
-  sleep 1
+  # Shown maximised: its client stays put once the strip is where it belongs.
+  wait_for 20 laid_out || fail "the main window did not settle: no rainbow strip below its menu bar"
+}
+laid_out() {
   read -r cx cy < <(client_origin "$wid")
+  [ -n "$(strip_y)" ] && [ "$(strip_y)" -lt 80 ] && [ "$cx" -eq 0 ]
 }
 client_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
@@ -47,7 +51,7 @@ frame() {
 }
 shot() { import -silent -window root "$work/shot.png"; }
 # The colour of one screen pixel of the last shot, as #RRGGBB.
-pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+pixel() { convert "$work/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'; }
 # Visible windows of the program that the window manager does not frame:
 # popups such as a completion list.
 popups() {
@@ -62,7 +66,7 @@ popups() {
 strip_y() {
   shot
   convert "$work/shot.png" -crop "1x120+$((cx + 20))+$cy" +repage -depth 8 txt:- \
-    | awk -F'[,:]' '/#FF0000/ {print $2 + 0; exit}'
+    | awk -F'[,:]' '/#FF0000/ && y == "" {y = $2 + 0} END {print y}'
 }
 # Painted pixels on a row band of the surface, 200 pixels wide.
 band() {
@@ -147,15 +151,29 @@ read -r px py < <(client_origin "$player")
 xdotool mousemove $((px + 88)) $((py + 92)) click 1
 wait_for 5 sh -c "! xwininfo -id $player | grep -q IsViewable" || fail "\"Hide me\" did not take the first click after the dialog"
 
-# --- The error box ------------------------------------------------------
-# Custom Colours from the rainbow strip; Red's field at 288 + 40, 48 + 12 and
-# the mixed colour at 100, 200 in its client.
-top=$(($(strip_y) - 24))
-xdotool mousemove $((cx + 30)) $((cy + top + 32)) click 1
-custom=$(timeout 20 xdotool search --sync --onlyvisible --name '^Custom Colours$' | head -n1) || true
-[ -n "$custom" ] || fail "the rainbow strip did not open Custom Colours"
+# Custom Colours from the rainbow strip, active and centred by its frame on
+# the $1 x $2 screen (openbox keeps no panel: the whole screen is available).
 active_is() { [ "$(xdotool getactivewindow)" = "$1" ]; }
-wait_for 10 active_is "$custom" || fail "Custom Colours is not active"
+centred() {
+  local fx fy fw fh
+  read -r fx fy fw fh < <(frame "$custom")
+  [ $(((sw - fw) / 2 - fx)) -ge -1 ] && [ $(((sw - fw) / 2 - fx)) -le 1 ] \
+    && [ $(((sh - fh) / 2 - fy)) -ge -1 ] && [ $(((sh - fh) / 2 - fy)) -le 1 ]
+}
+open_custom() {
+  sw=$1 sh=$2
+  top=$(($(strip_y) - 24))
+  xdotool mousemove $((cx + 30)) $((cy + top + 32)) click 1
+  custom=$(timeout 20 xdotool search --sync --onlyvisible --name '^Custom Colours$' | head -n1) || true
+  [ -n "$custom" ] || fail "the rainbow strip did not open Custom Colours"
+  wait_for 10 active_is "$custom" || fail "Custom Colours is not active"
+  wait_for 5 centred || fail "Custom Colours is not centred on the ${sw}x$sh screen: frame $(frame "$custom")"
+}
+
+# --- The error box ------------------------------------------------------
+# Red's field at 288 + 40, 48 + 12 and the mixed colour at 100, 200 in the
+# client of Custom Colours.
+open_custom 1366 768
 # The main window's top bar, with the Size field, as it stands now.
 top_bar() { shot; convert "$work/shot.png" -crop "1366x40+$cx+$((cy + top))" +repage "$work/$1.png"; }
 top_bar bar_before
@@ -182,3 +200,16 @@ wait_for 5 mix_is '#0C0000' || fail "12 typed after the box did not reach Red: t
 top_bar bar_after
 [ "$(compare -metric AE "$work/bar_before.png" "$work/bar_after.png" null: 2>&1)" = 0 ] \
   || fail "the main window's top bar changed while typing into Custom Colours"
+
+# --- Centred on a larger screen -----------------------------------------
+stop_processes
+pids=()
+# The killed run may have left a copy of its drawing: a state folder of its own.
+export XDG_DATA_HOME="$work/data2"
+start_session 1920 1080
+start_app
+open_custom 1920 1080
+
+echo "windows.sh: Open, Save, Save as and the music dialog leave nothing on screen and the next click" \
+  "reaches the window under them; after the error box Custom Colours is active with Red focused;" \
+  "Custom Colours opens centred by its frame at 1366x768 and 1920x1080"
