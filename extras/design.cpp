@@ -1,7 +1,6 @@
 #include "extras/design.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QWindow>
 
 namespace pictra {

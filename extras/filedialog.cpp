@@ -39,14 +39,13 @@ private:
     void detach()
     {
         for (QCompleter* c : m_dialog->findChildren<QCompleter*>()) {
-            if (!c->widget())
-                continue;
-            m_detached.push_back({c, c->widget()});
-            c->setWidget(nullptr); // also closes its list
-        }
-        for (QCompleter* c : m_dialog->findChildren<QCompleter*>())
+            if (c->widget()) {
+                m_detached.push_back({c, c->widget()});
+                c->setWidget(nullptr);
+            }
             if (c->popup())
                 c->popup()->hide();
+        }
     }
 
     void attach()

@@ -98,9 +98,11 @@ mmd::mmd(QWidget* parent)
         if (error != QMediaPlayer::NoError)
             playerRejected();
     });
-    connect(playerr, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (m_refused && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
-            m_refused = false; // the retried file is taken after all
+    // A retried file that plays after all is named again; a refused one may
+    // report "playing" before its error, but it never gets under way.
+    connect(playerr, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (m_refused && position > 0) {
+            m_refused = false;
             Label1->setText(m_fileTitle);
         }
     });

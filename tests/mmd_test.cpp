@@ -308,6 +308,18 @@ TEST_F(Player, RejectedFileShowsTheMessageAndIsRetriedAfterEachFailure)
     EXPECT_EQ(m.playerr->playbackState(), QMediaPlayer::PlayingState);
 }
 
+TEST_F(Player, ARefusedFileThatBecomesMusicIsTakenAndNamed)
+{
+    const QString later = dir.filePath(QStringLiteral("later.wav"));
+    ASSERT_TRUE(writeAll(later, "Not yet.\n"));
+    mmd& m = open(later);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.Label1->text() == Rejected; }, 10000));
+    writeWav(later, 20000); // the retry finds music under the same name
+    ASSERT_TRUE(waitPlaying(m));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.Label1->text() == QStringLiteral("later.wav"); }, 5000))
+        << m.Label1->text().toStdString();
+}
+
 TEST_F(Player, CancelledSelectMusicStartsTheSameFileAgain)
 {
     mmd& m = open(longTune);
