@@ -29,18 +29,8 @@ pids+=("$app_pid")
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pictra$' | head -n1) || true
 [ -n "$wid" ] || fail "no window titled Pictra"
 
-# Outer frame: the client's place on the root window grown by the frame extents.
-frame() {
-  local info ext x y w h l r t b
-  info=$(xwininfo -id "$wid")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
-  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-  ext=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
-  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $x $y"
-}
+# Outer frame, then the client's origin.
+frame() { frame_of "$wid"; }
 fills_screen() {
   local fx fy fw fh
   read -r fx fy fw fh _ _ < <(frame)

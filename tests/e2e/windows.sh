@@ -3,8 +3,10 @@
 # dialog (Open, Save, Save as, the music player's) closed with Return on a
 # name its completion list matches leaves nothing on screen, and the next
 # click reaches the window under it. After an error box the window that
-# showed it is active again with its field focused. Custom Colours opens
-# with its frame centred on the screen, at two screen sizes.
+# showed it (Custom Colours, Options) is active again with its field
+# focused. Custom Colours opens with its frame centred on a 1366 x 768 and a
+# 1920 x 1080 screen, and Options on the larger one (on the smaller the
+# surface covers the labels that open it).
 # Usage: windows.sh path/to/pictra
 set -euo pipefail
 source "$(dirname "$0")/xsession.sh"
@@ -33,21 +35,6 @@ start_app() {
 laid_out() {
   read -r cx cy < <(client_origin "$wid")
   [ -n "$(strip_y)" ] && [ "$(strip_y)" -lt 80 ] && [ "$cx" -eq 0 ]
-}
-client_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
-}
-# The window's outer frame: its client on the root grown by the frame extents.
-frame() {
-  local info ext x y w h l r t b
-  info=$(xwininfo -id "$1")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
-  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
-  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 shot() { import -silent -window root "$work/shot.png"; }
 # The colour of one screen pixel of the last shot, as #RRGGBB.
@@ -151,47 +138,59 @@ read -r px py < <(client_origin "$player")
 xdotool mousemove $((px + 88)) $((py + 92)) click 1
 wait_for 5 sh -c "! xwininfo -id $player | grep -q IsViewable" || fail "\"Hide me\" did not take the first click after the dialog"
 
-# Custom Colours from the rainbow strip, active and centred by its frame on
-# the $1 x $2 screen (openbox keeps no panel: the whole screen is available).
+# A window titled $1 that has just opened: active, and centred by its frame
+# on the sw x sh screen (openbox keeps no panel: the whole screen is
+# available). Sets win.
 active_is() { [ "$(xdotool getactivewindow)" = "$1" ]; }
 centred() {
   local fx fy fw fh
-  read -r fx fy fw fh < <(frame "$custom")
+  read -r fx fy fw fh _ < <(frame_of "$1")
   [ $(((sw - fw) / 2 - fx)) -ge -1 ] && [ $(((sw - fw) / 2 - fx)) -le 1 ] \
     && [ $(((sh - fh) / 2 - fy)) -ge -1 ] && [ $(((sh - fh) / 2 - fy)) -le 1 ]
 }
+opened_centred() {
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
+  [ -n "$win" ] || fail "$1 did not open"
+  wait_for 10 active_is "$win" || fail "$1 is not active"
+  wait_for 5 centred "$win" || fail "$1 is not centred on the ${sw}x$sh screen: frame $(frame_of "$win")"
+  read -r ux uy < <(client_origin "$win")
+}
+# Custom Colours from the rainbow strip.
 open_custom() {
-  sw=$1 sh=$2
   top=$(($(strip_y) - 24))
   xdotool mousemove $((cx + 30)) $((cy + top + 32)) click 1
-  custom=$(timeout 20 xdotool search --sync --onlyvisible --name '^Custom Colours$' | head -n1) || true
-  [ -n "$custom" ] || fail "the rainbow strip did not open Custom Colours"
-  wait_for 10 active_is "$custom" || fail "Custom Colours is not active"
-  wait_for 5 centred || fail "Custom Colours is not centred on the ${sw}x$sh screen: frame $(frame "$custom")"
+  opened_centred "Custom Colours"
+}
+# The error box titled $1 is active; the user presses Enter with the pointer
+# resting over the drawing, as a hand off the mouse leaves it. The window
+# that showed it must be active again.
+answer_box() {
+  local box
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || true
+  [ -n "$box" ] || fail "no error box $1"
+  wait_for 10 active_is "$box" || fail "the error box $1 is not active"
+  xdotool mousemove $((cx + 400)) $((cy + 400))
+  sleep 0.3
+  xdotool key Return
+  wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$1\$'" || fail "Enter did not close the error box $1"
+  wait_for 5 active_is "$win" \
+    || fail "after the box $1 the active window is $(xdotool getwindowname "$(xdotool getactivewindow)"), not $(xdotool getwindowname "$win")"
+  sleep 0.3
 }
 
 # --- The error box ------------------------------------------------------
 # Red's field at 288 + 40, 48 + 12 and the mixed colour at 100, 200 in the
 # client of Custom Colours.
-open_custom 1366 768
+sw=1366 sh=768
+open_custom
 # The main window's top bar, with the Size field, as it stands now.
 top_bar() { shot; convert "$work/shot.png" -crop "1366x40+$cx+$((cy + top))" +repage "$work/$1.png"; }
 top_bar bar_before
-read -r ux uy < <(client_origin "$custom")
 xdotool mousemove $((ux + 328)) $((uy + 60)) click 1
 xdotool key ctrl+a
 xdotool type --delay 50 300
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Error: 380$' | head -n1) || true
-[ -n "$box" ] || fail "300 in Red showed no error box"
-wait_for 10 active_is "$box" || fail "the error box is not active"
-# The pointer rests over the drawing, as a hand off the mouse leaves it.
-xdotool mousemove $((cx + 400)) $((cy + 400))
-sleep 0.3
-xdotool key Return
-wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Error: 380\$'" || fail "Enter did not close the error box"
-wait_for 5 active_is "$custom" || fail "after the box the active window is $(xdotool getwindowname "$(xdotool getactivewindow)"), not Custom Colours"
+answer_box "Error: 380"
 # The user types on: the digits land in Red, nothing in the main window.
-sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 50 12
 mix() { shot; pixel $((ux + 100)) $((uy + 200)); }
@@ -201,15 +200,55 @@ top_bar bar_after
 [ "$(compare -metric AE "$work/bar_before.png" "$work/bar_after.png" null: 2>&1)" = 0 ] \
   || fail "the main window's top bar changed while typing into Custom Colours"
 
-# --- Centred on a larger screen -----------------------------------------
+# --- A larger screen ----------------------------------------------------
 stop_processes
 pids=()
 # The killed run may have left a copy of its drawing: a state folder of its own.
 export XDG_DATA_HOME="$work/data2"
-start_session 1920 1080
+sw=1920 sh=1080
+start_session "$sw" "$sh"
 start_app
-open_custom 1920 1080
+open_custom
+xdotool key alt+F4
+wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Custom Colours\$'" || fail "Custom Colours did not close"
+
+# Options opens with a double click on "<<<" (1256, 744 below the strip's
+# top less 24), which the surface covers until it is narrowed: its
+# horizontal slider, found under the surface's white, to its left end.
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+shot
+slider_y=$(convert "$work/shot.png" -crop "1x$((sh - cy - top - 41))+$((cx + 300))+$((cy + top + 41))" +repage -depth 8 txt:- \
+  | awk -F'[,:]' '!/^#/ && !/#FFFFFF/ && y == "" {y = $2 + 0} END {print y}')
+[ -n "$slider_y" ] || fail "no slider under the surface"
+xdotool mousemove $((cx + 300)) $((cy + top + 41 + slider_y + 8)) click 1
+xdotool key Home
+sleep 0.5
+xdotool mousemove $((cx + 1256 + 20)) $((cy + top + 744 + 8)) click --repeat 2 --delay 80 1
+opened_centred Options
+# Width's field at 200 + 80, 80 + 12 and "Apply" at 264 + 40, 160 + 12 in its client.
+xdotool mousemove $((ux + 280)) $((uy + 92)) click 1
+xdotool key ctrl+a
+xdotool type --delay 50 x
+xdotool mousemove $((ux + 304)) $((uy + 172)) click 1
+answer_box "Error: 13"
+# The width typed now lands in its field: Apply takes it (with a height in
+# range, in the field at 200 + 80, 120 + 12) and the surface is 9000 twips
+# (600 pixels) wide.
+xdotool key ctrl+a
+xdotool type --delay 50 9000
+xdotool mousemove $((ux + 280)) $((uy + 132)) click 1
+xdotool key ctrl+a
+xdotool type --delay 50 6000
+xdotool mousemove $((ux + 304)) $((uy + 172)) click 1
+wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Options\$'" || fail "Apply after the box did not close Options"
+surface_width() {
+  shot
+  convert "$work/shot.png" -crop "${sw}x1+0+$((cy + top + 100))" +repage txt:- \
+    | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
+}
+width_is() { [ "$(surface_width)" -eq "$1" ]; }
+wait_for 5 width_is 600 || fail "the width typed after the box did not reach Options: the surface is $(surface_width) pixels wide"
 
 echo "windows.sh: Open, Save, Save as and the music dialog leave nothing on screen and the next click" \
-  "reaches the window under them; after the error box Custom Colours is active with Red focused;" \
-  "Custom Colours opens centred by its frame at 1366x768 and 1920x1080"
+  "reaches the window under them; after their error boxes Custom Colours and Options are active with" \
+  "their fields focused; both open centred by their frame (Custom Colours at 1366x768 and 1920x1080)"
