@@ -331,8 +331,7 @@ void Form1::placeAtDesignSize()
     const QWindow* handle = windowHandle();
     const QMargins m = handle ? handle->frameMargins() : QMargins();
     const QRect available = s->availableGeometry();
-    QRect frame(QPoint(), client.grownBy(m));
-    frame.moveCenter(available.center());
+    QRect frame = centredFrame(client, m, available);
     // The title bar stays reachable on a screen smaller than the design.
     frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), client));

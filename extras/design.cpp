@@ -15,9 +15,8 @@ void centreFrame(QWidget* window)
     // be the client area's.
     const QWindow* handle = window->windowHandle();
     const QMargins margins = handle ? handle->frameMargins() : QMargins();
-    QRect frame(QPoint(), window->size().grownBy(margins));
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft()); // a window's position is its frame's
+    // A window's position is its frame's.
+    window->move(centredFrame(window->size(), margins, screen->availableGeometry()).topLeft());
 }
 
 // Waits for the window's first exposure, when its frame is there, centres
