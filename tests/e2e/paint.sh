@@ -74,11 +74,7 @@ kill -0 "$app_pid" 2>/dev/null || fail "pictra ended during the drag"
 [ "$after" -gt 500 ] || fail "the drag painted only $after pixels"
 
 # The surface's width on screen: the white run along a row above the stroke.
-surface_width() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -crop "${screen_w}x1+0+$((cy + 150))" +repage txt:- \
-    | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
-}
+surface_width() { white_run $((cy + 150)) "$screen_w"; }
 # The layout rule: the surface is the outer width less 125 pixels.
 laid_out() {
   local fw

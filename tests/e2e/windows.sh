@@ -241,11 +241,7 @@ xdotool key ctrl+a
 xdotool type --delay 50 6000
 xdotool mousemove $((ux + 304)) $((uy + 172)) click 1
 wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Options\$'" || fail "Apply after the box did not close Options"
-surface_width() {
-  shot
-  convert "$work/shot.png" -crop "${sw}x1+0+$((cy + top + 100))" +repage txt:- \
-    | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
-}
+surface_width() { white_run $((cy + top + 100)) "$sw"; }
 width_is() { [ "$(surface_width)" -eq "$1" ]; }
 wait_for 5 width_is 600 || fail "the width typed after the box did not reach Options: the surface is $(surface_width) pixels wide"
 

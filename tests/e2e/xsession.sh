@@ -104,3 +104,11 @@ frame_of() {
   IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $x $y"
 }
+
+# The white run along row $1 of a fresh shot of the screen, $2 pixels wide:
+# its length from the first white pixel to the last.
+white_run() {
+  import -silent -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "${2}x1+0+$1" +repage txt:- \
+    | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
+}
