@@ -213,6 +213,10 @@ Form1::Form1(QWidget* parent)
         l->setBordered(true);
     m_palette = new ColourPalette(m_editor, {selet, back, redo, pallet, Label1, Label2, m_lblColor}, this);
     connect(m_palette, &ColourPalette::stateChanged, this, &Form1::syncFromState);
+    // An open Custom Colours outlives the window that opened it: its Apply
+    // goes to this one now.
+    if (Custom* c = windows::loaded<Custom>())
+        c->setTarget(m_palette);
 
     picDraw->raise();
     setTabOrder(picDraw, Text1);
@@ -327,8 +331,7 @@ void Form1::placeAtDesignSize()
     const QWindow* handle = windowHandle();
     const QMargins m = handle ? handle->frameMargins() : QMargins();
     const QRect available = s->availableGeometry();
-    QRect frame(QPoint(), client.grownBy(m));
-    frame.moveCenter(available.center());
+    QRect frame = centredFrame(client, m, available);
     // The title bar stays reachable on a screen smaller than the design.
     frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), client));

@@ -10,8 +10,6 @@
 #include "extras/design.h"
 #include "extras/flatfield.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <optional>
@@ -99,13 +97,8 @@ Custom::Custom(QWidget* parent)
     connect(Label7, &ClickLabel::clicked, this, &Custom::Label7_Click);
 
     // A fixed dialog, centred on the screen.
-    const QSize client(twipsToPixel(5760), twipsToPixel(4110));
-    setFixedSize(client);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), client);
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+    setFixedClientTwips(this, 5760, 4110);
+    centreOnScreen(this);
 }
 
 void Custom::setTarget(ColourPalette* palette)

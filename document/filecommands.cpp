@@ -1,6 +1,7 @@
 #include "document/filecommands.h"
 
 #include "extras/errortrap.h"
+#include "extras/filedialog.h"
 #include "document/picturefile.h"
 #include "editor/editor.h"
 #include "editor/errors.h"
@@ -31,10 +32,8 @@ QFileDialog* FileCommands::cdl()
 {
     if (m_cdl)
         return m_cdl;
-    m_cdl = new QFileDialog(m_window);
+    m_cdl = makeFileDialog(m_window);
     m_cdl->setObjectName(QStringLiteral("cdl"));
-    // The same dialog on every desktop, so every desktop and the tests drive it alike.
-    m_cdl->setOption(QFileDialog::DontUseNativeDialog);
     // The suffix is appended after the dialog: asking about the name as typed would ask about the wrong file.
     m_cdl->setOption(QFileDialog::DontConfirmOverwrite);
     return m_cdl;

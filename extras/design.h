@@ -75,15 +75,18 @@ inline void setFixedClientTwips(QWidget* window, double width, double height)
     window->setFixedSize(twipsToPixel(width), twipsToPixel(height));
 }
 
-// Centres the window's frame on its screen's available area.
-inline void centreOnScreen(QWidget* window)
+// The frame of a window with this client size and frame margins, centred on
+// the area.
+inline QRect centredFrame(QSize client, QMargins margins, const QRect& area)
 {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    QRect frame(QPoint(), client.grownBy(margins));
+    frame.moveCenter(area.center());
+    return frame;
 }
+
+// Centres the window's frame on its screen's available area. The window
+// manager's frame is known only once the window is first shown: a window
+// not shown yet is centred again by its frame then.
+void centreOnScreen(QWidget* window);
 
 } // namespace pictra

@@ -4,6 +4,7 @@
 #include "extras/artwork.h"
 #include "extras/clicklabel.h"
 #include "extras/design.h"
+#include "extras/filedialog.h"
 #include "extras/shape.h"
 
 #include <QAudioOutput>
@@ -79,9 +80,8 @@ mmd::mmd(QWidget* parent)
     m_retry->setInterval(RetryDelay);
     connect(m_retry, &QTimer::timeout, Timer1, qOverload<>(&QTimer::start));
 
-    cdl = new QFileDialog(this, QStringLiteral("Select Your Music File"));
+    cdl = makeFileDialog(this, QStringLiteral("Select Your Music File"));
     cdl->setObjectName(QStringLiteral("cdl"));
-    cdl->setOption(QFileDialog::DontUseNativeDialog);
     cdl->setAcceptMode(QFileDialog::AcceptOpen);
     cdl->setFileMode(QFileDialog::ExistingFile);
 
@@ -97,6 +97,14 @@ mmd::mmd(QWidget* parent)
     connect(playerr, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
         if (error != QMediaPlayer::NoError)
             playerRejected();
+    });
+    // A retried file that plays after all is named again; a refused one may
+    // report "playing" before its error, but it never gets under way.
+    connect(playerr, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (m_refused && position > 0) {
+            m_refused = false;
+            Label1->setText(m_fileTitle);
+        }
     });
 
     setFixedClientTwips(this, 5235, 1815);
@@ -114,6 +122,8 @@ void mmd::Form_Load()
 void mmd::askForFile()
 {
     if (cdl->exec() == QDialog::Accepted && !cdl->selectedFiles().isEmpty()) {
+        if (cdl->selectedFiles().constFirst() != m_fileName)
+            m_refused = false;
         m_fileName = cdl->selectedFiles().constFirst();
         m_fileTitle = QFileInfo(m_fileName).fileName();
     }
@@ -130,13 +140,16 @@ void mmd::Timer1_Timer()
     playerr->setSource(QUrl::fromLocalFile(m_fileName));
     playerr->play();
     Timer1->stop();
-    Label1->setText(m_fileTitle);
+    // A file refused before keeps the message while it is retried.
+    if (!m_refused)
+        Label1->setText(m_fileTitle);
 }
 
 void mmd::playerRejected()
 {
     // The player may stay "playing" after a bad file until it is stopped.
     playerr->stop();
+    m_refused = true;
     Label1->setText(QStringLiteral("Please select a suitable file"));
     // The same file again, but only once this attempt has failed, and not at once.
     if (!Timer1->isActive())

@@ -50,6 +50,8 @@ private:
     void playerRejected();
 
     QTimer* m_retry;
+    // The player refused the chosen file, and has not taken it since.
+    bool m_refused = false;
     QString m_fileName;
     QString m_fileTitle;
 };

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "extras/windows.h"
+#include "colour/custom.h"
 #include "document/filecommands.h"
 #include "document/form3.h"
 #include "document/frmoptions.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -347,6 +349,26 @@ TEST_F(Document, TheExitConfirmationsRestoreIsUndoneLikeAnyWholePictureChange)
     EXPECT_TRUE(sameImage(surface().image(), second)) << "the drawing the restore replaced";
     QTest::keyClick(main(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(sameImage(surface().image(), first));
+}
+
+TEST_F(Document, CustomColoursOpenAcrossNewAppliesToTheFreshWindow)
+{
+    QTest::mouseClick(main()->Image2, Qt::LeftButton, {}, QPoint(5, 5));
+    Custom* c = windows::loaded<Custom>();
+    ASSERT_NE(c, nullptr);
+    main()->ne->trigger();
+    QTest::mouseClick(windows::loaded<old>()->Label2, Qt::LeftButton); // "Yes"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(windows::loaded<Custom>(), c);
+
+    c->red->setValue(200);
+    QTest::mouseClick(c->Label7, Qt::LeftButton, {}, QPoint(3, 3)); // "Apply"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows::loaded<Custom>(), nullptr);
+    EXPECT_EQ(main()->editor().state.selet, Colour::rgb(200, 0, 0));
+    EXPECT_EQ(surface().foreColor(), Colour::rgb(200, 0, 0));
+    EXPECT_EQ(main()->pallet->backColor(), Colour::rgb(200, 0, 0));
+    EXPECT_TRUE(main()->pallet->isVisible());
 }
 
 TEST_F(Document, NoOnNewAndNoOnExitOnlyClose)

@@ -273,6 +273,9 @@ TEST_F(Player, RejectedFileShowsTheMessageAndIsRetriedAfterEachFailure)
     mmd& m = open(bad);
     Log log(m.playerr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.Label1->text() == Rejected; }, 10000));
+    // Every retry of the refused file leaves the message standing.
+    QStringList captionsAfterRetries;
+    QObject::connect(m.Timer1, &QTimer::timeout, &log, [&] { captionsAfterRetries << m.Label1->text(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("source")) >= 2; }, 3 * mmd::RetryDelay + 5000))
         << log.events.join(' ').toStdString();
     QTest::qWait(mmd::RetryDelay);
@@ -291,6 +294,10 @@ TEST_F(Player, RejectedFileShowsTheMessageAndIsRetriedAfterEachFailure)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.Label1->text() == Rejected; }, 5000));
     EXPECT_NE(m.playerr->playbackState(), QMediaPlayer::PlayingState);
+    ASSERT_FALSE(captionsAfterRetries.isEmpty());
+    EXPECT_EQ(captionsAfterRetries.count(Rejected), captionsAfterRetries.size())
+        << captionsAfterRetries.join(", ").toStdString();
+    QObject::disconnect(m.Timer1, &QTimer::timeout, &log, nullptr);
 
     // Another file ends it.
     selectMusic(m, longTune);
@@ -299,6 +306,18 @@ TEST_F(Player, RejectedFileShowsTheMessageAndIsRetriedAfterEachFailure)
     QTest::qWait(mmd::RetryDelay + 200);
     EXPECT_EQ(m.Label1->text(), QStringLiteral("long.wav"));
     EXPECT_EQ(m.playerr->playbackState(), QMediaPlayer::PlayingState);
+}
+
+TEST_F(Player, ARefusedFileThatBecomesMusicIsTakenAndNamed)
+{
+    const QString later = dir.filePath(QStringLiteral("later.wav"));
+    ASSERT_TRUE(writeAll(later, "Not yet.\n"));
+    mmd& m = open(later);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.Label1->text() == Rejected; }, 10000));
+    writeWav(later, 20000); // the retry finds music under the same name
+    ASSERT_TRUE(waitPlaying(m));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.Label1->text() == QStringLiteral("later.wav"); }, 5000))
+        << m.Label1->text().toStdString();
 }
 
 TEST_F(Player, CancelledSelectMusicStartsTheSameFileAgain)

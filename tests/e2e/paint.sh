@@ -34,18 +34,8 @@ pids+=("$app_pid")
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pictra$' | head -n1) || true
 [ -n "$wid" ] || fail "no window titled Pictra"
 
-# Outer frame: the client's place on the root window grown by the frame extents.
-frame() {
-  local info ext x y w h l r t b
-  info=$(xwininfo -id "$wid")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
-  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-  ext=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
-  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $x $y"
-}
+# Outer frame, then the client's origin.
+frame() { frame_of "$wid"; }
 fills_screen() {
   local fx fy fw fh
   read -r fx fy fw fh _ _ < <(frame)
@@ -92,11 +82,7 @@ no_copy_line='pictra: no recovery copy is kept: no data folder (HOME is not set)
 wait_for 20 grep -qxF "$no_copy_line" "$work/app.log" || fail "no line says that the recovery copy is skipped"
 
 # The surface's width on screen: the white run along a row above the stroke.
-surface_width() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -crop "${screen_w}x1+0+$((cy + 150))" +repage txt:- \
-    | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
-}
+surface_width() { white_run $((cy + 150)) "$screen_w"; }
 # The layout rule: the surface is the outer width less 125 pixels.
 laid_out() {
   local fw

@@ -115,7 +115,33 @@ click_in() {
   local w x y
   w=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1) || true
   [ -n "$w" ] || fail "no window titled $1"
-  x=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {print $4}')
-  y=$(xwininfo -id "$w" | awk '/Absolute upper-left Y/ {print $4}')
+  read -r x y < <(client_origin "$w")
   xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+
+# A window's client origin on the root window: "x y".
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
+}
+
+# A window's outer frame, its client on the root window grown by the frame
+# extents, then its client origin: "frame_x frame_y frame_w frame_h x y".
+frame_of() {
+  local info ext x y w h l r t b
+  info=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) $x $y"
+}
+
+# The white run along row $1 of a fresh shot of the screen, $2 pixels wide:
+# its length from the first white pixel to the last.
+white_run() {
+  import -silent -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "${2}x1+0+$1" +repage txt:- \
+    | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
 }
