@@ -102,7 +102,9 @@ dialog_closes_clean() {
 start_session 1366 768
 start_app
 
-# The list comes back only when the listing is late: each dialog twice.
+# The list comes back only when the listing is late: each dialog twice. The
+# second names are new files (no question before replacing one) that the
+# completion still matches.
 row=160
 while IFS='|' read -r command title name made; do
   dialog_closes_clean "$command" "$title" "$name"
@@ -116,8 +118,8 @@ while IFS='|' read -r command title name made; do
 done <<'CASES'
 save|Save|drawing|drawing.jpg
 save_as|Save as|drawing|drawing.pictra
-save|Save|drawing|drawing.jpg
-save_as|Save as|drawing|drawing.pictra
+save|Save|draw|draw.jpg
+save_as|Save as|draw|draw.pictra
 open_picture|Open|drawing.bmp|-
 open_picture|Open|drawing.bmp|-
 CASES
