@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 namespace pictra {
@@ -29,11 +31,17 @@ QString lockPath(const QString& copy)
     return copy.left(copy.size() - Suffix.size()) + LockSuffix;
 }
 
-struct IdleWorker : QThreadPool {
-    IdleWorker()
+// One thread, at the least share of the processor a thread can have and
+// still be sure to get: the scheduler prefers the drawing and the display
+// server, yet a copy the interface waits for (a closing window, a session's
+// end) is done in moments on a busy machine too, where a thread of the idle
+// class could wait for many seconds, and the session may not wait so long.
+struct LowPriorityWorker : QThreadPool {
+    LowPriorityWorker()
     {
         setMaxThreadCount(1);
-        setThreadPriority(QThread::IdlePriority);
+        setExpiryTimeout(-1); // the thread stays, and with it its priority
+        start([] { setpriority(PRIO_PROCESS, gettid(), 19); });
     }
 };
 
@@ -220,7 +228,7 @@ void Recovery::discard()
 
 QThreadPool& Recovery::worker()
 {
-    static IdleWorker pool;
+    static LowPriorityWorker pool;
     return pool;
 }
 

@@ -64,7 +64,7 @@ public:
     // Encodes the picture (with what it keeps beyond its size) and replaces
     // the file atomically; false when that failed. Safe on any thread.
     static bool write(const Picture& picture, const QString& path);
-    // The one thread copies are written on, at idle priority: on two cores
+    // The one thread copies are written on, at the lowest priority: on two cores
     // the drawing, the display server and an encoding copy would otherwise
     // take turns, and the strokes would wait for the copy.
     static QThreadPool& worker();

@@ -15,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <future>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 // The copy of the drawing kept for a run that ends abnormally, with the real
 // main window: when it is written, when it goes, and how it comes back.
@@ -175,16 +177,20 @@ TEST_F(RecoveryCopies, ADrawingReplacedByNewOrOpenKeepsItsCopy)
     }
 }
 
-// Copies are written on the one worker of idle priority, never on a thread
-// that would take a core from the drawing: while that worker is busy, the
-// copy waits for it.
-TEST_F(RecoveryCopies, AreWrittenOnTheIdlePriorityWorker)
+// Copies are written on the one worker of the lowest priority, never on a
+// thread that would take a core from the drawing: while that worker is busy,
+// the copy waits for it. The priority is the lowest of the normal class, not
+// the idle class, which a loaded machine may starve while the interface
+// waits for the copy.
+TEST_F(RecoveryCopies, AreWrittenOnTheLowPriorityWorker)
 {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     int policy = -1;
-    QFuture<void> busy = QtConcurrent::run(&Recovery::worker(), [&policy, released] {
+    int nice = 0;
+    QFuture<void> busy = QtConcurrent::run(&Recovery::worker(), [&policy, &nice, released] {
         policy = sched_getscheduler(0);
+        nice = getpriority(PRIO_PROCESS, gettid());
         released.wait();
     });
     drawBar();
@@ -194,7 +200,8 @@ TEST_F(RecoveryCopies, AreWrittenOnTheIdlePriorityWorker)
     release.set_value();
     busy.waitForFinished();
     recovery->waitForWrite();
-    EXPECT_EQ(policy, SCHED_IDLE);
+    EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(nice, 19);
     EXPECT_TRUE(sameImage(copy(), surface().image()));
 }
 
