@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -298,11 +299,9 @@ void openPicture(Editor& editor, QIODevice& device, const QString& path)
     putOpened(editor, readPicture(device, path, editor.surface.pixelSize()));
 }
 
-void writeBitmap(const QImage& image, const QString& path)
+void replaceFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
-    if (image.isNull())
-        throw fileError(AppError::InvalidPicture, path);
-    // Through a link, the picture replaces the file the link names.
+    // Through a link, the new file replaces the file the link names.
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
     struct stat old {};
@@ -329,8 +328,7 @@ void writeBitmap(const QImage& image, const QString& path)
         failure = errno;
     if (failure == 0) {
         Descriptor file(fd);
-        QImageWriter writer(&file, "bmp");
-        if (!writer.write(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32)))
+        if (!write(file))
             failure = file.failure() != 0 ? file.failure() : EIO;
     }
     if (failure == 0 && ::fsync(fd) != 0)
@@ -343,6 +341,16 @@ void writeBitmap(const QImage& image, const QString& path)
         ::unlink(temporary.constData());
         throw AppError::fromSystem(failure, path);
     }
+}
+
+void writeBitmap(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        throw fileError(AppError::InvalidPicture, path);
+    replaceFile(path, [&image](QIODevice& file) {
+        QImageWriter writer(&file, "bmp");
+        return writer.write(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32));
+    });
 }
 
 } // namespace pictra

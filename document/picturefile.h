@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 namespace pictra {
 
@@ -29,9 +30,13 @@ class Editor;
 void openPicture(Editor& editor, const QString& path);
 void openPicture(Editor& editor, QIODevice& device, const QString& path);
 
-// Writes the image as a 24-bit Windows bitmap. The old file, if any, is
-// replaced only once the new one is complete on disk; a failure throws
-// AppError with the system's words and leaves it as it was.
+// Replaces the file at path with what write() puts on the device it is
+// given (false when that failed): the old file, if any, is replaced only once
+// the new one is complete on disk, with the old one's permissions. A failure
+// throws AppError with the system's words and leaves the old file as it was.
+void replaceFile(const QString& path, const std::function<bool(QIODevice&)>& write);
+
+// Writes the image as a 24-bit Windows bitmap, through replaceFile().
 void writeBitmap(const QImage& image, const QString& path);
 
 } // namespace pictra

@@ -1,6 +1,7 @@
 #include "document/recovery.h"
 
 #include "document/picturefile.h"
+#include "editor/errors.h"
 #include "editor/surface.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
@@ -248,16 +248,16 @@ bool Recovery::write(const Picture& picture, const QString& path)
     }
     if (image.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "png");
-    writer.setQuality(80); // zlib level 1: fast, and drawings compress well anyway
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    try {
+        replaceFile(path, [&image](QIODevice& file) {
+            QImageWriter writer(&file, "png");
+            writer.setQuality(80); // zlib level 1: fast, and drawings compress well anyway
+            return writer.write(image);
+        });
+    } catch (const AppError&) {
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 void Recovery::removeStaleLocks()
