@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/fontpreload.h"
 #include "app/form1.h"
 #include "extras/windows.h"
 #include "document/filecommands.h"
@@ -6,6 +7,7 @@
 #include "document/recovery.h"
 #include "document/recoveryoffer.h"
 #include "extras/artwork.h"
+#include "extras/style.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -22,7 +24,9 @@ int main(int argc, char** argv)
     // to the system when freed, instead of glibc raising its threshold after
     // the first such free and keeping the later ones in the heap for good.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    pictra::FontPreload fonts;
     QApplication app(argc, argv);
+    pictra::useProgramStyle();
     // WM_CLASS and the desktop entry the taskbar matches the windows with.
     QCoreApplication::setApplicationName(QStringLiteral("pictra"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pictra.Pictra"));
@@ -34,6 +38,7 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { pictra::sessionEnding(); });
     // Kept while the drawing has changes not in a file, for a run that ends abnormally.
     pictra::Recovery recovery;
+    fonts.wait();
     pictra::Form1& window = pictra::windows::load<pictra::Form1>();
     window.showMaximizedAtStart();
     QTimer::singleShot(0, &window, [&window, &recovery] { pictra::offerRecovery(&window, window.editor(), recovery); });

@@ -1,6 +1,7 @@
 #include "extras/clicklabel.h"
 #include "extras/design.h"
 #include "extras/flatfield.h"
+#include "extras/style.h"
 #include "app/form1.h"
 #include "extras/windows.h"
 #include "editor/picdraw.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace pictra;
@@ -242,4 +244,33 @@ TEST(Artwork, RainbowHasEightEqualBands)
         QPainter(&stretched).drawImage(stretched.rect(), strip);
         EXPECT_EQ(rainbowStrip(size), stretched) << size.width() << "x" << size.height();
     }
+}
+
+// The program's style (the tests' too) draws the menu bar's overflow arrows
+// itself, where the platform style would read them from image files at every
+// start: a menu bar too narrow for its menus still shows visible arrows.
+TEST(ProgramStyle, DrawsTheMenuBarOverflowArrows)
+{
+    ASSERT_NE(qobject_cast<Style*>(QApplication::style()), nullptr);
+    QMenuBar bar;
+    for (const char* caption : {"File", "Edit", "Colours", "Effects", "Windows", "Help"})
+        bar.addMenu(QString::fromLatin1(caption));
+    bar.resize(60, bar.sizeHint().height());
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const QToolButton* overflow = bar.findChild<QToolButton*>();
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_TRUE(overflow->isVisible());
+    const QImage arrows = overflow->icon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(arrows.isNull());
+    // Two arrows, side by side: both halves carry ink.
+    auto inkIn = [&](int from, int to) {
+        int n = 0;
+        for (int y = 0; y < arrows.height(); ++y)
+            for (int x = from; x < to; ++x)
+                n += qAlpha(arrows.pixel(x, y)) > 128;
+        return n;
+    };
+    EXPECT_GT(inkIn(0, 8), 0);
+    EXPECT_GT(inkIn(8, 16), 0);
 }

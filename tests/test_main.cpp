@@ -1,3 +1,4 @@
+#include "extras/style.h"
 #include "extras/windows.h"
 #include "test_util.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    pictra::useProgramStyle();
     const OwnWorkFolder work;
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -81,6 +81,12 @@ kill -0 "$app_pid" 2>/dev/null || fail "pictra ended during the drag"
 no_copy_line='pictra: no recovery copy is kept: no data folder (HOME is not set)'
 wait_for 20 grep -qxF "$no_copy_line" "$work/app.log" || fail "no line says that the recovery copy is skipped"
 
+# Started and drawn on, the program has loaded nothing that only printing,
+# music or opening a picture needs: those load on first use.
+loaded=$(grep -o -e 'imageformats/[^ ]*' -e 'libQt6Multimedia[^ ]*' -e 'libcups[^ ]*' \
+  "/proc/$app_pid/maps" | sort -u | tr "\n" " " || true)
+[ -z "$loaded" ] || fail "the start loaded what it does not use: $loaded"
+
 # The surface's width on screen: the white run along a row above the stroke.
 surface_width() { white_run $((cy + 150)) "$screen_w"; }
 # The layout rule: the surface is the outer width less 125 pixels.
