@@ -3,9 +3,9 @@
 # in it; it installs, its desktop entry, metainfo and manual page validate,
 # the metainfo's release is the package's, the installed binary starts under
 # Xvfb with openbox, opens the picture named on its command line, carries its
-# WM_CLASS and loads its music player's module through its run path on Ctrl+M
-# (and a copy of the binary without the module where that path leads shows the
-# error box instead); then the package is removed and leaves nothing of itself
+# WM_CLASS and loads its music player's and its printing's modules through its
+# run path on Ctrl+M and Ctrl+P (and a copy of the binary without the modules
+# where that path leads shows the error box instead); then the package is removed and leaves nothing of itself
 # behind.
 # Usage: package.sh path/to/pictra_VERSION_ARCH.deb   (as root, or with sudo)
 set -euo pipefail
@@ -36,7 +36,7 @@ $SUDO apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || fail "the package d
 installed=1
 
 module=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/pictra/libpictra_player.so
-for f in /usr/bin/pictra "$module" /usr/share/applications/org.pictra.Pictra.desktop \
+for f in /usr/bin/pictra "$module" "$(dirname "$module")/libpictra_print.so" /usr/share/applications/org.pictra.Pictra.desktop \
   /usr/share/metainfo/org.pictra.Pictra.metainfo.xml /usr/share/man/man1/pictra.1.gz \
   /usr/share/doc/pictra/changelog.gz /usr/share/doc/pictra/copyright; do
   [ -e "$f" ] || fail "$f is not installed"
@@ -66,6 +66,8 @@ start_session 1024 768
 
 # A green picture named on the command line, as the desktop entry passes it.
 convert -size 300x200 'xc:rgb(0,128,0)' "BMP3:$work/green.bmp"
+# No print server: Print loads its module and says there is no printer.
+export CUPS_SERVER=$work/no-cups.sock
 (cd "$work" && exec env -u QT_QPA_PLATFORM /usr/bin/pictra "$work/green.bmp") >"$work/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
@@ -88,6 +90,10 @@ shortcut_opens() { # binary-window key title
   timeout 20 xdotool search --sync --onlyvisible --name "$3" >/dev/null
 }
 shortcut_opens "$wid" ctrl+m '^Select Your Music File$' || fail "Ctrl+M shows no music file dialog: $(cat "$work/app.log")"
+xdotool key Escape
+# Ctrl+P: the printing module loads and finds no printer.
+shortcut_opens "$wid" ctrl+p '^Print$' || fail "Ctrl+P shows no box about the printer: $(cat "$work/app.log")"
+grep -q libpictra_print.so "/proc/$app_pid/maps" || fail "the box about the printer came without the printing module"
 kill "$app_pid"
 
 # The binary alone, without the module where it looks for it: an error box.
@@ -99,6 +105,9 @@ pids+=("$alone_pid")
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pictra$' | head -n1) || true
 [ -n "$wid" ] || fail "pictra started from another folder shows no window"
 shortcut_opens "$wid" ctrl+m '^Error: 48$' || fail "Ctrl+M without the module shows no error box"
+xdotool key Return
+sleep 0.5
+shortcut_opens "$wid" ctrl+p '^Error: 48$' || fail "Ctrl+P without the module shows no error box"
 kill -0 "$alone_pid" 2>/dev/null || fail "pictra without its module ended"
 kill "$alone_pid"
 
@@ -109,4 +118,4 @@ for f in /usr/bin/pictra "$(dirname "$module")" /usr/share/man/man1/pictra.1.gz 
   /usr/share/metainfo/org.pictra.Pictra.metainfo.xml /usr/share/icons/hicolor/256x256/apps/org.pictra.Pictra.png; do
   [ ! -e "$f" ] || fail "$f is left after removal"
 done
-echo "package.sh: installed, started with a picture, loaded the player, removed"
+echo "package.sh: installed, started with a picture, loaded the player and printing, removed"

@@ -83,7 +83,7 @@ wait_for 20 grep -qxF "$no_copy_line" "$work/app.log" || fail "no line says that
 
 # Started and drawn on, the program has loaded nothing that only printing,
 # music or opening a picture needs: those load on first use.
-loaded=$(grep -o -e 'imageformats/[^ ]*' -e 'libQt6Multimedia[^ ]*' -e 'libcups[^ ]*' \
+loaded=$(grep -o -e 'imageformats/[^ ]*' -e 'libQt6PrintSupport[^ ]*' -e 'libQt6Multimedia[^ ]*' -e 'libcups[^ ]*' \
   "/proc/$app_pid/maps" | sort -u | tr "\n" " " || true)
 [ -z "$loaded" ] || fail "the start loaded what it does not use: $loaded"
 
