@@ -1,8 +1,6 @@
 #include "document/printing.h"
 
-#include "extras/errortrap.h"
 #include "extras/module.h"
-#include "editor/errors.h"
 
 namespace pictra {
 
@@ -10,15 +8,10 @@ bool printPicture(QWidget* parent, const QImage& picture)
 {
     using Print = bool (*)(QWidget*, const QImage&);
     static Print print = nullptr;
-    if (!print) {
-        QString failure = QStringLiteral("The printing module is not installed.");
-        print = reinterpret_cast<Print>(moduleSymbol("libpictra_print.so", "pictra_print_picture", failure));
-        if (!print) {
-            showErrorTrap(parent, AppError(AppError::LoadingLibrary, failure));
-            return false;
-        }
-    }
-    return print(parent, picture);
+    if (!print)
+        print = reinterpret_cast<Print>(moduleSymbol(parent, "libpictra_print.so", "pictra_print_picture",
+                                                     QStringLiteral("The printing module is not installed.")));
+    return print && print(parent, picture);
 }
 
 } // namespace pictra

@@ -1,5 +1,8 @@
 #include "extras/module.h"
 
+#include "extras/errortrap.h"
+#include "editor/errors.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <dlfcn.h>
@@ -31,8 +34,9 @@ std::vector<QByteArray> programSearchPath()
 
 } // namespace
 
-void* moduleSymbol(const char* module, const char* symbol, QString& failure)
+void* moduleSymbol(QWidget* parent, const char* module, const char* symbol, const QString& missing)
 {
+    QString failure = missing;
     for (const QByteArray& folder : programSearchPath()) {
         const QByteArray path = folder + '/' + module;
         if (!QFile::exists(QFile::decodeName(path)))
@@ -45,6 +49,7 @@ void* moduleSymbol(const char* module, const char* symbol, QString& failure)
         if (const char* why = dlerror())
             failure = QString::fromLocal8Bit(why);
     }
+    showErrorTrap(parent, AppError(AppError::LoadingLibrary, failure));
     return nullptr;
 }
 
