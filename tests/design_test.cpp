@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "test_util.h"
+
 using namespace pictra;
 
 TEST(MainWindowDesign, StartsMaximisedOverTheAvailableScreen)
@@ -261,16 +263,12 @@ TEST(ProgramStyle, DrawsTheMenuBarOverflowArrows)
     const QToolButton* overflow = bar.findChild<QToolButton*>();
     ASSERT_NE(overflow, nullptr);
     ASSERT_TRUE(overflow->isVisible());
-    const QImage arrows = overflow->icon().pixmap(16, 16).toImage();
-    ASSERT_FALSE(arrows.isNull());
+    const QPixmap icon = overflow->icon().pixmap(16, 16);
+    ASSERT_FALSE(icon.isNull());
     // Two arrows, side by side: both halves carry ink.
-    auto inkIn = [&](int from, int to) {
-        int n = 0;
-        for (int y = 0; y < arrows.height(); ++y)
-            for (int x = from; x < to; ++x)
-                n += qAlpha(arrows.pixel(x, y)) > 128;
-        return n;
-    };
-    EXPECT_GT(inkIn(0, 8), 0);
-    EXPECT_GT(inkIn(8, 16), 0);
+    QImage arrows(icon.size(), QImage::Format_RGB32);
+    arrows.fill(Qt::white);
+    QPainter(&arrows).drawPixmap(0, 0, icon);
+    EXPECT_GT(paintedPixels(arrows.copy(0, 0, 8, 16)), 0);
+    EXPECT_GT(paintedPixels(arrows.copy(8, 0, 8, 16)), 0);
 }
