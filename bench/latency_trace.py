@@ -3,8 +3,18 @@
 the last press on, per event type the wall and CPU time spread, the slowest
 events, and per pointer move the time until its repaint is done.
 
-usage: bench/latency_trace.py TRACE [TRACE...]"""
+With --sched, a copy of the kernel's trace buffer holding sched_switch and
+sched_wakeup events on the monotonic clock over the same time (as
+bench/trace-latency.sh records them with SCHED=1), it also counts the pauses
+of the whole machine: over 2 ms in which every CPU ran a task and none of them
+saw a scheduler event, where the motions' poller alone wakes every 0.05 ms.
+On a virtual machine that reports no stolen time, such a pause counts as CPU
+time of the thread that was running. It prints how many of the slow events
+(over 2 ms) overlap one, and how many events overlapping one were not slow.
+
+usage: bench/latency_trace.py [--sched SCHED_TRACE] TRACE [TRACE...]"""
 import collections
+import re
 import sys
 
 MOVE, PRESS, REPAINT = 5, 2, 77  # QEvent::MouseMove, MouseButtonPress, UpdateRequest
@@ -23,6 +33,25 @@ def load(path):
     return [r for r in outer if not presses or r[0] >= presses[-1][0]]
 
 
+def machine_pauses(path, longer_than=2.0):
+    """(start, end) in ms of the spans with every CPU busy and no scheduler event."""
+    line = re.compile(r"^\s*.{16}-\d+\s+\[(\d+)\]\s+\S+\s+([\d.]+): (sched_\w+): (.*)$")
+    records = [m.groups() for m in map(line.match, open(path)) if m]
+    cpus = {int(r[0]) for r in records}
+    running = {}
+    pauses = []
+    last = None
+    for cpu, at, kind, rest in records:
+        cpu, at = int(cpu), float(at) * 1e3
+        busy = len(running) == len(cpus) and all(not task.startswith("swapper/") for task in running.values())
+        if last is not None and at - last > longer_than and busy:
+            pauses.append((last, at))
+        if kind == "sched_switch":
+            running[cpu] = re.search(r"next_comm=(.*?) next_pid=", rest).group(1)
+        last = at
+    return pauses
+
+
 def pct(values, p):
     values = sorted(values)
     return values[int(p * (len(values) - 1) + 0.5)] if values else float("nan")
@@ -33,7 +62,13 @@ def spread(label, values):
           f"  p99 {pct(values, .99):7.3f}  max {max(values):7.3f} ms")
 
 
-for path in sys.argv[1:]:
+args = sys.argv[1:]
+sched = None
+if args[:1] == ["--sched"]:
+    sched, args = args[1], args[2:]
+if not args:
+    sys.exit(__doc__)
+for path in args:
     events = load(path)
     t0 = events[0][0]
     print(path)
@@ -56,3 +91,14 @@ for path in sys.argv[1:]:
     print("  slowest (ms from the press, event, receiver, wall, cpu, page faults):")
     for e in sorted(events, key=lambda e: -e[4])[:8]:
         print(f"    {e[0] - t0:9.1f}  {NAMES.get(e[2], e[2]):<8} {e[3]:<22} {e[4]:7.3f} {e[5]:7.3f} {e[6]:5d}")
+    if sched:
+        pauses = [p for p in machine_pauses(sched) if events[0][0] <= p[0] <= events[-1][0]]
+        lengths = sorted(b - a for a, b in pauses)
+        print(f"  machine paused (every CPU busy, no scheduler event for over 2 ms): {len(pauses)} times"
+              + (f", median {lengths[len(lengths) // 2]:.2f} ms, longest {lengths[-1]:.2f} ms" if pauses else ""))
+        timed = [e for e in events if e[1] == 0 and e[2] in (MOVE, REPAINT)]
+        overlaps = [any(a < e[0] + e[4] and b > e[0] for a, b in pauses) for e in timed]
+        slow = [e[4] > 2.0 for e in timed]
+        print(f"  moves and repaints over 2 ms: {sum(slow)}, of which during a pause: "
+              f"{sum(s and o for s, o in zip(slow, overlaps))}; during a pause but not over 2 ms: "
+              f"{sum(o and not s for s, o in zip(slow, overlaps))}")
