@@ -3,19 +3,15 @@
 the last press on, per event type the wall and CPU time spread, the slowest
 events, and per pointer move the time until its repaint is done.
 
-With --sched, a copy of the kernel's trace buffer holding sched_switch and
-sched_wakeup events on the monotonic clock over the same time (as
-bench/trace-latency.sh records them with SCHED=1), it also counts the pauses
-of the whole machine: over 2 ms in which every CPU ran a task and none of them
-saw a scheduler event, where the motions' poller alone wakes every 0.05 ms.
-On a virtual machine that reports no stolen time, such a pause counts as CPU
-time of the thread that was running. It prints how many of the slow events
-(over 2 ms) overlap one, and how many events overlapping one were not slow.
+With --sched, a copy of the kernel's scheduler events over the same time (as
+bench/trace-latency.sh records them with SCHED=1), it also tells which moves
+and repaints the whole machine stood still in (bench/schedgaps.py).
 
 usage: bench/latency_trace.py [--sched SCHED_TRACE] TRACE [TRACE...]"""
 import collections
-import re
 import sys
+
+from schedgaps import paused, scheduler_gaps
 
 MOVE, PRESS, REPAINT = 5, 2, 77  # QEvent::MouseMove, MouseButtonPress, UpdateRequest
 NAMES = {MOVE: "move", PRESS: "press", REPAINT: "repaint", 1: "timer", 3: "release"}
@@ -31,25 +27,6 @@ def load(path):
     outer = [r for r in rows if r[1] == 0]
     presses = [r for r in outer if r[2] == PRESS]
     return [r for r in outer if not presses or r[0] >= presses[-1][0]]
-
-
-def machine_pauses(path, longer_than=2.0):
-    """(start, end) in ms of the spans with every CPU busy and no scheduler event."""
-    line = re.compile(r"^\s*.{16}-\d+\s+\[(\d+)\]\s+\S+\s+([\d.]+): (sched_\w+): (.*)$")
-    records = [m.groups() for m in map(line.match, open(path)) if m]
-    cpus = {int(r[0]) for r in records}
-    running = {}
-    pauses = []
-    last = None
-    for cpu, at, kind, rest in records:
-        cpu, at = int(cpu), float(at) * 1e3
-        busy = len(running) == len(cpus) and all(not task.startswith("swapper/") for task in running.values())
-        if last is not None and at - last > longer_than and busy:
-            pauses.append((last, at))
-        if kind == "sched_switch":
-            running[cpu] = re.search(r"next_comm=(.*?) next_pid=", rest).group(1)
-        last = at
-    return pauses
 
 
 def pct(values, p):
@@ -92,13 +69,12 @@ for path in args:
     for e in sorted(events, key=lambda e: -e[4])[:8]:
         print(f"    {e[0] - t0:9.1f}  {NAMES.get(e[2], e[2]):<8} {e[3]:<22} {e[4]:7.3f} {e[5]:7.3f} {e[6]:5d}")
     if sched:
-        pauses = [p for p in machine_pauses(sched) if events[0][0] <= p[0] <= events[-1][0]]
-        lengths = sorted(b - a for a, b in pauses)
-        print(f"  machine paused (every CPU busy, no scheduler event for over 2 ms): {len(pauses)} times"
-              + (f", median {lengths[len(lengths) // 2]:.2f} ms, longest {lengths[-1]:.2f} ms" if pauses else ""))
+        gaps = scheduler_gaps(sched)
         timed = [e for e in events if e[1] == 0 and e[2] in (MOVE, REPAINT)]
-        overlaps = [any(a < e[0] + e[4] and b > e[0] for a, b in pauses) for e in timed]
+        still = [paused(gaps, e[0], e[0] + e[4]) for e in timed]
         slow = [e[4] > 2.0 for e in timed]
-        print(f"  moves and repaints over 2 ms: {sum(slow)}, of which during a pause: "
-              f"{sum(s and o for s, o in zip(slow, overlaps))}; during a pause but not over 2 ms: "
-              f"{sum(o and not s for s, o in zip(slow, overlaps))}")
+        lengths = sorted(b - a for a, b in gaps if any(paused([(a, b)], e[0], e[0] + e[4]) for e in timed))
+        print(f"  moves and repaints over 2 ms: {sum(slow)}, of which with the machine standing still"
+              f" (no scheduler event on any CPU for over 2 ms): {sum(s and p for s, p in zip(slow, still))};"
+              f" not over 2 ms but with such a pause: {sum(p and not s for s, p in zip(slow, still))}"
+              + (f"; pauses median {lengths[len(lengths) // 2]:.2f} ms, longest {lengths[-1]:.2f} ms" if lengths else ""))

@@ -7,12 +7,13 @@
 # virtual machine that does not report stolen time, where a pause of the
 # whole machine counts as CPU time of whatever thread was running.
 # With SCHED=1 (as root) it also records the kernel's scheduler events while
-# the motions are sent (tracefs, mounted if need be), and the summary counts
-# the pauses of the whole machine and the slow events that fell in one.
+# the motions are sent (tracefs, mounted if need be), and the summary tells
+# which slow events the whole machine stood still in.
 # usage (from the project root, after a Release build): [SCHED=1] bench/trace-latency.sh [SAMPLES] [TRACE_COPY]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/e2e/xsession.sh
+source bench/schedtrace.sh
 perf=${PERF_DIR:-$PWD/../shared/perf}
 tools=${PERF_BUILD:-${TMPDIR:-/tmp}/pictra-perf-build}
 require_tools Xvfb openbox xdotool import python3
@@ -30,24 +31,11 @@ xdotool mousemove 0 0
 sleep 1
 import -silent -window root -depth 8 "ppm:$work/screen.ppm"
 read -r x y w h < <("$tools/whiterect" "$work/screen.ppm")
-tracefs=/sys/kernel/tracing
-sched_events() { # 0 or 1
-  for e in sched_switch sched_wakeup; do echo "$1" >"$tracefs/events/sched/$e/enable"; done
-  echo "$1" >"$tracefs/tracing_on"
-}
-if [ "${SCHED:-0}" = 1 ]; then
-  [ -e "$tracefs/trace" ] || mount -t tracefs nodev "$tracefs" || fail "no tracefs at $tracefs"
-  before_cleanup() { sched_events 0; echo >"$tracefs/trace"; }
-  echo mono >"$tracefs/trace_clock" # the clock the event record uses
-  echo 16384 >"$tracefs/buffer_size_kb"
-  echo >"$tracefs/trace"
-  sched_events 1
-fi
+if [ "${SCHED:-0}" = 1 ]; then sched_trace_start; fi
 "$tools/xlatency" -r "$((x + (w - 1500) / 2)),$((y + (h - 800) / 2)),1500,800" -n "${1:-200}" -gap 30
 sched=()
 if [ "${SCHED:-0}" = 1 ]; then
-  sched_events 0
-  cp "$tracefs/trace" "$work/sched.txt"
+  sched_trace_stop "$work/sched.txt"
   sched=(--sched "$work/sched.txt")
 fi
 kill "$app"
