@@ -2,13 +2,12 @@
 // print support and what it loads (CUPS and its dependencies), which a run
 // that never prints does not need.
 #include <QImage>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <cups/ipp.h> // the status values only; the library is looked up
+#include <cups/cups.h>
 
 namespace pictra {
 
@@ -21,9 +20,7 @@ void warn(QWidget* parent, const QString& text)
     box.exec();
 }
 
-// CUPS's answer to the last request of this thread, or nothing when the
-// library is not there. Looked up when printing, so that starting the
-// program does not load CUPS and all it depends on.
+// CUPS's answer to the last request of this thread.
 struct CupsAnswer {
     bool refused = false;
     QString reason;
@@ -31,15 +28,8 @@ struct CupsAnswer {
 
 CupsAnswer lastCupsAnswer()
 {
-    using LastError = ipp_status_t (*)();
-    using LastErrorString = const char* (*)();
-    QLibrary cups(QStringLiteral("cups"), 2);
-    const auto lastError = reinterpret_cast<LastError>(cups.resolve("cupsLastError"));
-    const auto lastErrorString = reinterpret_cast<LastErrorString>(cups.resolve("cupsLastErrorString"));
-    if (!lastError || !lastErrorString)
-        return {};
-    const bool refused = lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
-    return {refused, refused ? QString::fromLocal8Bit(lastErrorString()) : QString()};
+    const bool refused = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+    return {refused, refused ? QString::fromLocal8Bit(cupsLastErrorString()) : QString()};
 }
 
 // The largest rectangle of the picture's proportions inside area, centred.
