@@ -1,8 +1,8 @@
 // A seeded storm of random real input against the program's own windows:
 // presses, moves, releases and double clicks anywhere, keys and shortcuts,
 // nonsense typed into every field, menu commands, closing and resizing
-// windows. Modal dialogs are answered as an impatient user would (file
-// dialogs cancelled, a random button in message boxes). It fails on a
+// windows. Modal dialogs and menus are answered as an impatient user would
+// (file dialogs cancelled, a random button in message boxes, menus closed). It fails on a
 // crash or sanitizer finding (the process ends), on an event that takes
 // longer than the bound, and when the program does not answer at the end.
 // Usage: pictra_storm SEED COUNT
@@ -65,6 +65,13 @@ public:
 private:
     void poll()
     {
+        // A menu shown by a button (the menu bar's overflow button) runs a
+        // loop of its own until it closes, and the storm waits in it: closed
+        // as Escape would.
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
+            popup->close();
+            return;
+        }
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible())
             return;
