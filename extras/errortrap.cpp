@@ -3,9 +3,92 @@
 #include "editor/errors.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 namespace pictra {
+
+namespace {
+
+// How long after the box the window manager's own choice of a window may
+// still arrive: far longer than it takes, far shorter than a user's next move.
+constexpr int kSettleMs = 1000;
+
+// Gives the window that showed the box the focus back. A window manager may
+// hand it to another of our windows when the box goes (openbox passes over
+// tool windows) and do so after our request: the first such move before the
+// user has touched anything is taken back.
+class FocusReturn : public QObject {
+public:
+    FocusReturn(QWidget* window, QWidget* field)
+        : QObject(window)
+        , m_window(window)
+        , m_field(field)
+    {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FocusReturn::focusMoved);
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kSettleMs, this, &FocusReturn::end);
+        giveBack();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            // The user acts: wherever the focus goes now is theirs.
+            end();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void end()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    void giveBack()
+    {
+        m_window->raise();
+        m_window->activateWindow();
+        if (m_field)
+            m_field->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    void focusMoved(QWindow* now)
+    {
+        if (m_ended)
+            return;
+        if (!m_window || !m_window->isVisible() || QApplication::activeModalWidget()) {
+            // Gone, or another box is up: that one brings the focus back.
+            end();
+            return;
+        }
+        // Away from the program (not ours to undo), to the window itself, or a popup.
+        if (!now || now == m_window->windowHandle() || now->type() == Qt::Popup || now->type() == Qt::ToolTip)
+            return;
+        if (m_corrections++ < 2)
+            giveBack();
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_field;
+    int m_corrections = 0;
+    bool m_ended = false;
+};
+
+} // namespace
 
 QMessageBox::StandardButton showErrorTrap(QWidget* parent, const AppError& error)
 {
@@ -21,12 +104,8 @@ QMessageBox::StandardButton showErrorTrap(QWidget* parent, const AppError& error
     box.setObjectName(QStringLiteral("errorTrap"));
     const auto pressed = QMessageBox::StandardButton(box.exec());
 
-    if (window && window->isVisible()) {
-        window->raise();
-        window->activateWindow();
-        if (field)
-            field->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    if (window && window->isVisible())
+        new FocusReturn(window, field); // owned by the window; ends by itself
     return pressed;
 }
 

@@ -247,6 +247,39 @@ TEST_F(CustomColours, ApplyWithANonNumberLeftShowsTheBoxAndChangesNothing)
     EXPECT_FALSE(form.pallet->isVisible());
 }
 
+// A window manager may give the focus to the main window when the box goes,
+// after the program asked for Custom Colours (openbox passes over tool
+// windows). Unless the user has moved on, the focus comes back to the field.
+TEST_F(CustomColours, TheFocusComesBackAfterTheBoxUnlessTheUserMovesOn)
+{
+    struct Case {
+        const char* name;
+        bool userClicksTheDrawing;
+        bool backInCustomColours;
+    } const cases[] = {
+        {"the window manager alone", false, true},
+        {"the user clicks the drawing first", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxAnswerer boxes;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        type(w->Text1, "300");
+        ASSERT_EQ(boxes.titles, QStringList{"Error: 380"});
+        if (c.userClicksTheDrawing)
+            QTest::mouseClick(form.picDraw, Qt::LeftButton, {}, QPoint(10, 10));
+        form.activateWindow();
+        if (c.backInCustomColours) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow() && QApplication::focusWidget() == w->Text1; }))
+                << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->windowTitle()) : "none");
+        } else {
+            QTest::qWait(200);
+            EXPECT_TRUE(form.isActiveWindow());
+        }
+    }
+}
+
 namespace {
 class Preview : public MainWindows {
 protected:
