@@ -15,11 +15,14 @@ namespace {
 // How long after the box the window manager's own choice of a window may
 // still arrive: far longer than it takes, far shorter than a user's next move.
 constexpr int kSettleMs = 1000;
+// A click into another window may focus it before the click itself arrives:
+// a move is taken back only when no click follows it this soon.
+constexpr int kClickMs = 100;
 
 // Gives the window that showed the box the focus back. A window manager may
 // hand it to another of our windows when the box goes (openbox passes over
-// tool windows) and do so after our request: the first such move before the
-// user has touched anything is taken back.
+// tool windows) and do so after our request: such a move is taken back
+// unless the user has pressed a key or a button since the box went.
 class FocusReturn : public QObject {
 public:
     FocusReturn(QWidget* window, QWidget* field)
@@ -27,6 +30,9 @@ public:
         , m_window(window)
         , m_field(field)
     {
+        m_takeBack.setSingleShot(true);
+        m_takeBack.setInterval(kClickMs);
+        connect(&m_takeBack, &QTimer::timeout, this, &FocusReturn::giveBack);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &FocusReturn::focusMoved);
         qApp->installEventFilter(this);
         QTimer::singleShot(kSettleMs, this, &FocusReturn::end);
@@ -54,12 +60,15 @@ private:
         if (m_ended)
             return;
         m_ended = true;
+        m_takeBack.stop();
         qApp->removeEventFilter(this);
         deleteLater();
     }
 
     void giveBack()
     {
+        if (!m_window || !m_window->isVisible())
+            return;
         m_window->raise();
         m_window->activateWindow();
         if (m_field)
@@ -75,15 +84,19 @@ private:
             end();
             return;
         }
-        // Away from the program (not ours to undo), to the window itself, or a popup.
-        if (!now || now == m_window->windowHandle() || now->type() == Qt::Popup || now->type() == Qt::ToolTip)
+        // Away from the program (not ours to undo), back to the window, or a popup.
+        if (!now || now == m_window->windowHandle() || now->type() == Qt::Popup || now->type() == Qt::ToolTip) {
+            if (now == m_window->windowHandle())
+                m_takeBack.stop();
             return;
+        }
         if (m_corrections++ < 2)
-            giveBack();
+            m_takeBack.start();
     }
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_field;
+    QTimer m_takeBack;
     int m_corrections = 0;
     bool m_ended = false;
 };

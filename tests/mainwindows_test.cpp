@@ -252,13 +252,15 @@ TEST_F(CustomColours, ApplyWithANonNumberLeftShowsTheBoxAndChangesNothing)
 // windows). Unless the user has moved on, the focus comes back to the field.
 TEST_F(CustomColours, TheFocusComesBackAfterTheBoxUnlessTheUserMovesOn)
 {
+    enum class Click { None, Before, After };
     struct Case {
         const char* name;
-        bool userClicksTheDrawing;
+        Click click; // into the drawing, before or after the main window is activated
         bool backInCustomColours;
     } const cases[] = {
-        {"the window manager alone", false, true},
-        {"the user clicks the drawing first", true, false},
+        {"the window manager alone", Click::None, true},
+        {"the user clicks the drawing", Click::Before, false},
+        {"the window manager focuses the drawing on the user's click", Click::After, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,14 +269,21 @@ TEST_F(CustomColours, TheFocusComesBackAfterTheBoxUnlessTheUserMovesOn)
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         type(w->Text1, "300");
         ASSERT_EQ(boxes.titles, QStringList{"Error: 380"});
-        if (c.userClicksTheDrawing)
-            QTest::mouseClick(form.picDraw, Qt::LeftButton, {}, QPoint(10, 10));
+        const auto click = [&] { QTest::mouseClick(form.picDraw, Qt::LeftButton, {}, QPoint(10, 10)); };
+        if (c.click == Click::Before)
+            click();
         form.activateWindow();
+        if (c.click == Click::After) {
+            // The click follows at once, as the window manager passes it on.
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(form.isActiveWindow());
+            click();
+        }
         if (c.backInCustomColours) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow() && QApplication::focusWidget() == w->Text1; }))
                 << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->windowTitle()) : "none");
         } else {
-            QTest::qWait(200);
+            QTest::qWait(300);
             EXPECT_TRUE(form.isActiveWindow());
         }
     }
