@@ -2,9 +2,10 @@
 // presses, moves, releases and double clicks anywhere, keys and shortcuts,
 // nonsense typed into every field, menu commands, closing and resizing
 // windows. Modal dialogs and menus are answered as an impatient user would
-// (file dialogs cancelled, a random button in message boxes, menus closed). It fails on a
-// crash or sanitizer finding (the process ends), on an event that takes
-// longer than the bound, and when the program does not answer at the end.
+// (file dialogs cancelled, a random button in message boxes, menus closed).
+// It fails on a crash or sanitizer finding (the process ends), on an event
+// that takes longer than the bound, and when the program does not answer at
+// the end.
 // Usage: pictra_storm SEED COUNT
 #include "app/form1.h"
 #include "extras/windows.h"
