@@ -95,8 +95,20 @@ def walk(obj, depth=0):
             yield from walk(child, depth + 1)
 
 
+# The names of the labels an object is labelled by: a screen reader reads
+# them as its name when it has none of its own.
+def labels(obj):
+    found = []
+    for relation in obj.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            found += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return [n for n in found if n]
+
+
 def line(obj):
     text = f"{obj.getRoleName()}: '{obj.name}'"
+    if labels(obj):
+        text += " labelled by '" + "', '".join(labels(obj)) + "'"
     if obj.description:
         text += f" ({obj.description})"
     names = actions(obj)
@@ -118,7 +130,7 @@ def tree(app, window_name, expected):
         if obj.name or role in ACTIONABLE:
             print("  " * depth + line(obj))
         found.append((role, obj.name))
-        if role in ACTIONABLE and not obj.name.strip():
+        if role in ACTIONABLE and not obj.name.strip() and not labels(obj):
             problems.append(f"a {role} without a name")
         if role in PRESSABLE and not any(ACTION_WORDS.search(a) for a in actions(obj)):
             problems.append(f"{role} '{obj.name}' has no press action ({', '.join(actions(obj)) or 'none'})")

@@ -259,13 +259,16 @@ else
 fi
 
 # --- The palette --------------------------------------------------------
-# One Tab stop; each swatch names its red, green and blue values.
-swatch='^push button\|[^|]+\|[^0-9]*[0-9]+[^0-9]+[0-9]+[^0-9]+[0-9]+'
+# One Tab stop; each swatch is named for its colour and tells its red,
+# green and blue values; the indicators and the picked colour, named for
+# what they hold, are not in it.
+swatch='^push button\|(?![^|]*colour)[^|]+\|[^|0-9]*[0-9]+[^0-9]+[0-9]+[^0-9]+[0-9]+'
 rgb() { focused | cut -d'|' -f3 | grep -o '[0-9]\+' | head -n3 | xargs printf '#%02X%02X%02X'; }
 # Moves to the next swatch with an arrow key whose colour is neither white
 # nor $1; sets colour.
 next_swatch() {
   local before
+  colour=
   for _ in $(seq 6); do
     before=$(focused)
     keys Down
@@ -312,11 +315,10 @@ if [ "$ok" = 1 ]; then
   keys Down
   check "Down moves to another tool" [ "$(focused)" != "$first" ]
   keys Tab
-  chosen=$(focused)
   check "Tab moves to another tool" focus_is "$tools"
-  echo "note: choosing $chosen"
+  chosen=$(focused | cut -d'|' -f2)
   keys Return
-  check_within "Enter chooses ${chosen#push button|} and puts the tool chooser away" 5 gone "$win"
+  check_within "Enter chooses $chosen and puts the tool chooser away" 5 gone "$win"
   [ "$ok" = 1 ] || recover
   check_within "after the tool chooser the main window is active" 5 main_active
   [ "$ok" = 1 ] || recover
@@ -372,7 +374,7 @@ fi
 surface_colour=${background:-#FFFFFF}
 # The run of the surface's colour from its top left along a row or a column.
 run_right() { shot; convert "$work/shot.png" -crop "1300x1+$sx+$((top + 140))" +repage -depth 8 txt:- \
-  | awk -v c="$surface_colour" '$0 !~ c {print $1 + 0; exit}' | tr -d ,; }
+  | awk -F'[,:]' -v c="$surface_colour" '!/^#/ && $0 !~ c {print $1 + 0; exit}'; }
 run_down() { shot; convert "$work/shot.png" -crop "1x700+$((sx + 100))+$((top + 40))" +repage -depth 8 txt:- \
   | awk -F'[,:]' -v c="$surface_colour" '!/^#/ && $0 !~ c {print $2 + 0; exit}'; }
 sized() { [ "$(run_right)" = 400 ] && [ "$(run_down)" = 300 ]; }
