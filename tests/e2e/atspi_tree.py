@@ -2,12 +2,14 @@
 """What a screen reader finds in one window of a running program, through
 the desktop's accessibility bus (AT-SPI).
 
-  atspi_tree.py PID tree [--window NAME] [--expect ROLE=NAME ...]
+  atspi_tree.py PID tree [--window NAME] [--screen WxH] [--expect ROLE=NAME ...]
       Prints every object a screen reader announces in the window (the
       active one unless NAME is given): its role, name, description and
       actions, indented by depth. Fails when an actionable control has no
       name, when a button has no press action, or when an expected control
-      (a role and a name, the name as a regular expression) is missing.
+      (a role and a name, the name as a regular expression, matched also
+      against the labels it is labelled by) is missing; with --screen,
+      also when a control lies outside a screen of that size.
   atspi_tree.py PID focus
       Prints the focused object of the active window as ROLE|NAME|DESCRIPTION.
   atspi_tree.py PID tab-to PATTERN TIMES [KEY]
@@ -117,7 +119,14 @@ def line(obj):
     return text
 
 
-def tree(app, window_name, expected):
+def outside(obj, screen):
+    extents = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    width, height = screen
+    return (extents.x < 0 or extents.y < 0 or extents.x + extents.width > width
+            or extents.y + extents.height > height)
+
+
+def tree(app, window_name, expected, screen):
     window = find_window(app, window_name)
     problems = []
     found = []
@@ -129,11 +138,15 @@ def tree(app, window_name, expected):
         # What a screen reader announces: named objects and the controls.
         if obj.name or role in ACTIONABLE:
             print("  " * depth + line(obj))
-        found.append((role, obj.name))
-        if role in ACTIONABLE and not obj.name.strip() and not labels(obj):
+        found += [(role, n) for n in [obj.name] + labels(obj)]
+        # An editable combo box's own line edit never takes the focus: the box speaks for it.
+        inside_box = obj.parent is not None and obj.parent.getRoleName() == "combo box"
+        if role in ACTIONABLE and not obj.name.strip() and not labels(obj) and not inside_box:
             problems.append(f"a {role} without a name")
         if role in PRESSABLE and not any(ACTION_WORDS.search(a) for a in actions(obj)):
             problems.append(f"{role} '{obj.name}' has no press action ({', '.join(actions(obj)) or 'none'})")
+        if screen and role in ACTIONABLE and not inside_box and outside(obj, screen):
+            problems.append(f"{role} '{obj.name}' lies outside the {screen[0]}x{screen[1]} screen")
     for role, pattern in expected:
         if not any(r == role and re.fullmatch(pattern, n) for r, n in found):
             problems.append(f"no {role} named '{pattern}'")
@@ -173,18 +186,21 @@ def main(argv):
     if argv[2] == "tab-to":
         return tab_to(app, argv[3], int(argv[4]), argv[5] if len(argv) > 5 else "Tab")
     window_name = None
+    screen = None
     expected = []
     rest = argv[3:]
     while rest:
         option, value, rest = rest[0], rest[1], rest[2:]
         if option == "--window":
             window_name = value
+        elif option == "--screen":
+            screen = tuple(int(n) for n in value.split("x"))
         elif option == "--expect":
             role, _, name = value.partition("=")
             expected.append((role, name))
         else:
             sys.exit(f"atspi: unknown option {option}")
-    return tree(app, window_name, expected)
+    return tree(app, window_name, expected, screen)
 
 
 if __name__ == "__main__":

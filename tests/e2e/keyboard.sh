@@ -125,7 +125,7 @@ reads() {
   for e in "$@"; do expect+=(--expect "$e"); done
   {
     echo "== $label"
-    atspi tree "${expect[@]}" 2>&1
+    atspi tree --screen 1366x768 "${expect[@]}" 2>&1
   } >"$work/reads.txt" && status=0 || status=$?
   cat "$work/reads.txt" | tee -a "$work/atspi.txt"
   echo >>"$work/atspi.txt"
@@ -146,10 +146,26 @@ wait_for 10 main_active || xdotool windowactivate --sync "$wid" 2>/dev/null || t
 # The surface's top left, 96 and 40 pixels inside the design's client area.
 sx=$((cx + 96))
 check_within "the program is on the accessibility bus" 20 sh -c "$python $here/atspi_tree.py $app_pid focus"
-reads "the main window" 'text=.*Transparency.*' 'text=.*Size.*' 'text=.*Angle.*' 'push button=.*[Rr]ed.*' \
-  'slider=.+'
+reads "the main window" 'text=Transparency' 'text=Size' 'text=Angle' 'push button=Dark red' 'push button=Black' \
+  'push button=Custom Colours' 'push button=Narrow the surface' 'push button=Widen the surface' \
+  'slider=Surface width' 'slider=Surface height'
 surface_white() { shot; [ "$(pixel $((sx + 20)) $((top + 60)))" = "#FFFFFF" ]; }
 check "the surface is white at start" surface_white
+surface_colour=#FFFFFF
+# The run of the surface's colour from its top left along a row or a column.
+run_right() { shot; convert "$work/shot.png" -crop "1300x1+$sx+$((top + 140))" +repage -depth 8 txt:- \
+  | awk -F'[,:]' -v c="$surface_colour" '!/^#/ && $0 !~ c {print $1 + 0; exit}'; }
+run_down() { shot; convert "$work/shot.png" -crop "1x700+$((sx + 100))+$((top + 40))" +repage -depth 8 txt:- \
+  | awk -F'[,:]' -v c="$surface_colour" '!/^#/ && $0 !~ c {print $2 + 0; exit}'; }
+
+# "<<<" is a button inside the screen: Enter narrows the surface by 250 twips.
+width=$(run_right)
+check "Tab reaches \"<<<\"" focus_on '^push button\|Narrow the surface\|' 40
+if [ "$ok" = 1 ]; then
+  keys Return
+  narrowed() { [ "$(run_right)" -lt "$width" ] && [ "$(run_right)" -ge $((width - 17)) ]; }
+  check_within "Enter on \"<<<\" narrows the surface by 250 twips (it was $width pixels wide)" 5 narrowed
+fi
 
 # --- Every secondary window from the menus ------------------------------
 # F10 opens File; Right moves along the menu bar; a letter picks the entry
@@ -206,6 +222,7 @@ while IFS='|' read -r -u 3 label how menu_keys shortcut operate expect; do
   [ -n "$label" ] || continue
   main_window || true
   indicators before
+  width=$(run_right)
   open_window "$label" "$how" "$menu_keys" "$shortcut" || continue
   sleep 0.5
   if [ "$expect" != - ]; then
@@ -217,13 +234,14 @@ while IFS='|' read -r -u 3 label how menu_keys shortcut operate expect; do
   indicators after
   check "closing $label with Escape changed no colour and applied nothing" same_indicators before after
   check "the surface is still white after $label" surface_white
+  check "the surface is still $width pixels wide after $label" [ "$(run_right)" = "$width" ]
 done 3<<'CASES'
 Advanced Background|title:Advanced Background|F10 Right Right b|ctrl+b|^slider.>End|push button=Mimic Oil paper;push button=Set Color 1;push button=Apply Stripes
 the tool chooser (Tools ▸ ToolBox)|title:Tools|F10 Right Right t|F1|-|push button=Water Color;push button=Brush;push button=Sketch Pen
 Advanced Circle Tool|title:Advanced Circle Tool|F10 Right Right c|ctrl+u|^slider.>End|push button=Set Color 1;push button=Ok
-Signature|title:Signature|F10 Right Right s|ctrl+t|^check box.Bold>space|push button=Ok;check box=Bold;check box=Oblique
+Signature|title:Signature|F10 Right Right s|ctrl+t|^check box.Bold>space|push button=Ok;check box=Bold;check box=Oblique;combo box=Font;combo box=Font size;text=Signature text
 Custom Colours|title:Custom Colours|F10 Right Right u|-|^text.Red>ctrl+a 2 0 0|push button=Apply;text=Red.*;scroll bar=Red.*
-Options (Tools ▸ Change Dimensions)|title:Options|F10 Right Right d|-|-|push button=Apply;text=Width.*;text=Height.*
+Options (Tools ▸ Change Dimensions)|title:Options|F10 Right Right d|-|^text.Width>ctrl+a 6 0 0 0|push button=Apply;text=Width.*;text=Height.*
 the preview|size:1366x768|F10 Right Right Right p|F5|^slider.>End|push button=Back
 the tool chooser (View ▸ ToolBox)|title:Tools|F10 Right Right Right t|F1|-|push button=Marker
 About|size:652x381|alt+h a|-|-|push button=Back
@@ -372,11 +390,6 @@ fi
 # --- Change Dimensions --------------------------------------------------
 # 6000 x 4500 twips: 400 x 300 pixels at 15 twips a pixel.
 surface_colour=${background:-#FFFFFF}
-# The run of the surface's colour from its top left along a row or a column.
-run_right() { shot; convert "$work/shot.png" -crop "1300x1+$sx+$((top + 140))" +repage -depth 8 txt:- \
-  | awk -F'[,:]' -v c="$surface_colour" '!/^#/ && $0 !~ c {print $1 + 0; exit}'; }
-run_down() { shot; convert "$work/shot.png" -crop "1x700+$((sx + 100))+$((top + 40))" +repage -depth 8 txt:- \
-  | awk -F'[,:]' -v c="$surface_colour" '!/^#/ && $0 !~ c {print $2 + 0; exit}'; }
 sized() { [ "$(run_right)" = 400 ] && [ "$(run_down)" = 300 ]; }
 main_window || true
 keys F10 Right Right d
