@@ -16,10 +16,13 @@
 # also written to that file.
 set -euo pipefail
 
-# A session bus of its own, from which the accessibility bus starts on demand.
+# A session bus of its own, from which the accessibility bus starts on
+# demand, with its socket in a runtime folder of its own (without one it
+# goes to a fixed place under the home folder, shared by every run).
 if [ -z "${PICTRA_KEYBOARD_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "keyboard.sh: dbus-run-session is missing (scripts/setup installs it)"; exit 1; }
-  exec env PICTRA_KEYBOARD_BUS=1 dbus-run-session -- bash "$0" "$@"
+  runtime=$(mktemp -d)
+  exec env PICTRA_KEYBOARD_BUS="$runtime" XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$0" "$@"
 fi
 here=$(dirname "$(readlink -f "$0")")
 source "$here/xsession.sh"
@@ -54,6 +57,7 @@ check_within() {
 # The screen reader's view goes to PICTRA_ATSPI_DUMP also when a check failed.
 before_cleanup() {
   [ -z "${PICTRA_ATSPI_DUMP:-}" ] || cp "$work/atspi.txt" "$PICTRA_ATSPI_DUMP" 2>/dev/null || true
+  rm -rf "$PICTRA_KEYBOARD_BUS"
 }
 finish() {
   if [ ${#failures[@]} -gt 0 ]; then
