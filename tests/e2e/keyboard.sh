@@ -48,11 +48,20 @@ check() {
     ok=0
   fi
 }
-# Like check, waiting up to $2 seconds for the condition.
+# Like check, waiting up to $2 seconds for the condition. The seconds are
+# counted on the clock: a condition that takes screenshots takes time itself.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
 check_within() {
   local what=$1 seconds=$2
   shift 2
-  check "$what" wait_for "$seconds" "$@"
+  check "$what" within "$seconds" "$@"
 }
 # The screen reader's view goes to PICTRA_ATSPI_DUMP also when a check failed.
 before_cleanup() {
@@ -145,8 +154,8 @@ recover() {
 }
 
 # --- Start --------------------------------------------------------------
-wait_for 60 main_window || fail "the main window did not show laid out"
-wait_for 10 main_active || xdotool windowactivate --sync "$wid" 2>/dev/null || true
+within 60 main_window || fail "the main window did not show laid out"
+within 10 main_active || xdotool windowactivate --sync "$wid" 2>/dev/null || true
 # The surface's top left, 96 and 40 pixels inside the design's client area.
 sx=$((cx + 96))
 check_within "the program is on the accessibility bus" 20 sh -c "$python $here/atspi_tree.py $app_pid focus"
@@ -212,7 +221,7 @@ open_window() {
   main_window && { xdotool windowactivate --sync "$wid" 2>/dev/null || true; }
   [ "$shortcut" != - ] || return 1
   keys "$shortcut"
-  wait_for 5 is_active "$how" || { echo "note: $label did not open with $shortcut either"; return 1; }
+  within 5 is_active "$how" || { echo "note: $label did not open with $shortcut either"; return 1; }
   echo "note: $label opened with $shortcut instead"
 }
 
@@ -265,7 +274,7 @@ done
 # player shows; Escape hides the player.
 main_window || true
 keys F10 Right Right e
-if wait_for 10 is_active "title:Select Your Music File"; then
+if within 10 is_active "title:Select Your Music File"; then
   check "Tools ▸ Entertainment opens the music dialog" true
   keys Escape
   check_within "cancelling the music dialog shows the player" 10 is_active size:349x121
@@ -365,7 +374,7 @@ if [ "$ok" = 1 ]; then
 fi
 main_window || true
 keys ctrl+n
-if wait_for 5 is_active size:519x203; then
+if within 5 is_active size:519x203; then
   keys Tab
   check "Tab moves the New confirmation's focus to Yes" focus_is '^push button\|Yes\|'
   keys Return
