@@ -263,10 +263,11 @@ the Save as dialog|title:Save as|F10 a|-|-|-
 CASES
 
 # Tools ▸ Brush Size and Brush Orientation put the keyboard into their field.
-for entry in "z|Size" "o|Angle"; do
+for entry in "z|Brush Size|Size" "o|Brush Orientation|Angle"; do
+  IFS='|' read -r letter caption field <<<"$entry"
   main_window || true
-  keys F10 Right Right "${entry%%|*}"
-  check_within "Tools ▸ ${entry#*|} entry focuses the ${entry#*|} field" 5 focus_is "^text\|.*${entry#*|}"
+  keys F10 Right Right "$letter"
+  check_within "Tools ▸ $caption focuses the $field field" 5 focus_is "^text\|$field\|"
   keys Escape Escape
 done
 
@@ -373,8 +374,9 @@ if [ "$ok" = 1 ]; then
   check "Escape on the New confirmation leaves the drawing" drawing_kept
 fi
 main_window || true
-keys ctrl+n
+keys F10 n
 if within 5 is_active size:519x203; then
+  check "File ▸ New opens the New confirmation" true
   keys Tab
   check "Tab moves the New confirmation's focus to Yes" focus_is '^push button\|Yes\|'
   keys Return
@@ -384,7 +386,7 @@ if within 5 is_active size:519x203; then
   [ "$ok" = 1 ] || recover
   check "the new picture is white" surface_white
 else
-  check "Ctrl+N opens the New confirmation again" false
+  check "File ▸ New opens the New confirmation" false
 fi
 
 # A drawing on the new picture: the background colour picked with the
@@ -423,6 +425,19 @@ if [ "$ok" = 1 ]; then
 fi
 
 # --- The exit confirmation ----------------------------------------------
+# File ▸ Exit opens it over the main window; Escape answers No.
+main_window || true
+keys F10 x
+check_within "File ▸ Exit opens the exit confirmation" 5 is_active size:519x203
+if [ "$ok" = 1 ]; then
+  keys Escape
+  check_within "Escape closes the exit confirmation" 5 gone "$win"
+  [ "$ok" = 1 ] || recover
+  check_within "the main window is active after Escape" 5 main_active
+  [ "$ok" = 1 ] || recover
+  check "Escape on the exit confirmation leaves the drawing" drawing_kept
+fi
+
 # Alt+F4 closes the main window: the confirmation (519 x 203) shows with the
 # focus on No; N brings the main window and its drawing back.
 main_window || true
