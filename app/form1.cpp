@@ -103,27 +103,43 @@ QSlider* makeSlider(QWidget* parent, const char* name, Qt::Orientation orientati
     return s;
 }
 
-// The palette: index, colour, row (1..18) and column (1 or 2).
+// The palette: index, colour, row (1..18) and column (1 or 2), and the
+// plain name a screen reader says.
 struct PaletteSwatch {
     int index;
     int r, g, b;
     int row, column;
+    const char* name;
 };
 
 constexpr PaletteSwatch Palette[] = {
-    {3, 64, 0, 0, 1, 1},        {2, 128, 0, 0, 1, 2},       {1, 192, 0, 0, 2, 1},
-    {0, 255, 0, 0, 2, 2},       {4, 255, 128, 128, 3, 1},   {5, 255, 192, 128, 3, 2},
-    {7, 192, 64, 0, 4, 1},      {6, 255, 128, 0, 4, 2},     {8, 255, 255, 0, 5, 1},
-    {9, 192, 192, 0, 5, 2},     {10, 255, 255, 128, 6, 1},  {11, 128, 128, 0, 6, 2},
-    {12, 128, 255, 128, 7, 1},  {13, 0, 192, 0, 7, 2},      {14, 0, 128, 0, 8, 1},
-    {15, 0, 64, 0, 8, 2},       {18, 0, 128, 128, 9, 1},    {16, 0, 64, 64, 9, 2},
-    {19, 0, 255, 255, 10, 1},   {17, 0, 192, 192, 10, 2},   {21, 192, 192, 255, 11, 1},
-    {23, 128, 128, 255, 11, 2}, {24, 0, 0, 255, 12, 1},     {25, 0, 0, 192, 12, 2},
-    {26, 0, 0, 64, 13, 1},      {27, 0, 0, 128, 13, 2},     {29, 128, 0, 128, 14, 1},
-    {28, 64, 0, 64, 14, 2},     {32, 255, 0, 255, 15, 1},   {30, 255, 128, 255, 15, 2},
-    {34, 255, 255, 255, 16, 1}, {33, 255, 192, 255, 16, 2}, {38, 128, 128, 128, 17, 1},
-    {35, 192, 192, 192, 17, 2}, {36, 0, 0, 0, 18, 1},       {37, 64, 64, 64, 18, 2},
+    {3, 64, 0, 0, 1, 1, "Very dark red"},         {2, 128, 0, 0, 1, 2, "Dark red"},
+    {1, 192, 0, 0, 2, 1, "Medium red"},           {0, 255, 0, 0, 2, 2, "Red"},
+    {4, 255, 128, 128, 3, 1, "Light red"},        {5, 255, 192, 128, 3, 2, "Light orange"},
+    {7, 192, 64, 0, 4, 1, "Dark orange"},         {6, 255, 128, 0, 4, 2, "Orange"},
+    {8, 255, 255, 0, 5, 1, "Yellow"},             {9, 192, 192, 0, 5, 2, "Dark yellow"},
+    {10, 255, 255, 128, 6, 1, "Light yellow"},    {11, 128, 128, 0, 6, 2, "Olive"},
+    {12, 128, 255, 128, 7, 1, "Light green"},     {13, 0, 192, 0, 7, 2, "Green"},
+    {14, 0, 128, 0, 8, 1, "Dark green"},          {15, 0, 64, 0, 8, 2, "Very dark green"},
+    {18, 0, 128, 128, 9, 1, "Teal"},              {16, 0, 64, 64, 9, 2, "Dark teal"},
+    {19, 0, 255, 255, 10, 1, "Cyan"},             {17, 0, 192, 192, 10, 2, "Dark cyan"},
+    {21, 192, 192, 255, 11, 1, "Very light blue"}, {23, 128, 128, 255, 11, 2, "Light blue"},
+    {24, 0, 0, 255, 12, 1, "Blue"},               {25, 0, 0, 192, 12, 2, "Medium blue"},
+    {26, 0, 0, 64, 13, 1, "Very dark blue"},      {27, 0, 0, 128, 13, 2, "Dark blue"},
+    {29, 128, 0, 128, 14, 1, "Purple"},           {28, 64, 0, 64, 14, 2, "Dark purple"},
+    {32, 255, 0, 255, 15, 1, "Magenta"},          {30, 255, 128, 255, 15, 2, "Light magenta"},
+    {34, 255, 255, 255, 16, 1, "White"},          {33, 255, 192, 255, 16, 2, "Pale pink"},
+    {38, 128, 128, 128, 17, 1, "Grey"},           {35, 192, 192, 192, 17, 2, "Light grey"},
+    {36, 0, 0, 0, 18, 1, "Black"},                {37, 64, 64, 64, 18, 2, "Dark grey"},
 };
+
+// A swatch that acts: a button named for what it holds, its colour in its description.
+void makeColourButton(ClickLabel* l, const QString& name)
+{
+    l->setButton(true);
+    l->setDescribesColour(true);
+    l->setAccessibleName(name);
+}
 
 // One step of the layout rule: a step the platform refuses is skipped.
 template <class Step>
@@ -159,10 +175,18 @@ Form1::Form1(QWidget* parent)
     Label6 = makeStretchLabel(m_client, "Label6", QStringLiteral(">>>"), 19560, QStringLiteral("Strech Right"));
     connect(Label5, &ClickLabel::clicked, this, &Form1::Label5_Click);
     connect(Label6, &ClickLabel::clicked, this, &Form1::Label6_Click);
+    for (ClickLabel* l : {Label5, Label6})
+        l->setButton(true);
+    Label5->setAccessibleName(QStringLiteral("Narrow the surface"));
+    Label6->setAccessibleName(QStringLiteral("Widen the surface"));
+    m_client->installEventFilter(this); // places them when the client area changes
 
     // Its left and top never change; its size is the surface's.
     placeTwips(picDraw, 1440, 600, m_editor.surface.width(), m_editor.surface.height());
     picDraw->setPointerInput(&m_pointer);
+    picDraw->setAccessibleName(QStringLiteral("Drawing"));
+    // The context-menu key over the surface opens the tool chooser, as the right button does.
+    picDraw->installEventFilter(this);
     connect(picDraw, &PicDraw::pointerHandled, this, &Form1::syncFromState);
 
     Slider1 = makeSlider(m_client, "Slider1", Qt::Horizontal, QRectF(1440, 9960, 18615, 255), 18615);
@@ -170,6 +194,8 @@ Form1::Form1(QWidget* parent)
     // Its value grows downwards: at the maximum the thumb sits at the bottom.
     Slider2->setInvertedAppearance(true);
     Slider2->setInvertedControls(true);
+    Slider1->setAccessibleName(QStringLiteral("Surface width"));
+    Slider2->setAccessibleName(QStringLiteral("Surface height"));
     connect(Slider1, &QSlider::valueChanged, this, &Form1::Slider1_Change);
     connect(Slider2, &QSlider::valueChanged, this, &Form1::Slider2_Change);
 
@@ -182,6 +208,10 @@ Form1::Form1(QWidget* parent)
         l->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         l->hide();
     }
+    makeColourButton(redo, QStringLiteral("Picked colour"));
+    makeColourButton(Label1, QStringLiteral("Darker shade"));
+    makeColourButton(pallet, QStringLiteral("Custom colour"));
+    makeColourButton(Label2, QStringLiteral("Lighter shade"));
 
     Label3 = makeCaption(m_client, "Label3", QStringLiteral("Transparency"), 13920, 1335);
     Text1 = makeField(m_client, "Text1", m_editor.state.Text1, 15240);
@@ -189,6 +219,10 @@ Form1::Form1(QWidget* parent)
     sizer = makeField(m_client, "sizer", m_editor.state.sizer, 17280);
     Label10 = makeCaption(m_client, "Label10", QStringLiteral("Angle"), 18480, 615);
     oris = makeField(m_client, "oris", m_editor.state.oris, 19320);
+    // The captions stay text; their fields carry their names.
+    Text1->setAccessibleName(Label3->text());
+    sizer->setAccessibleName(Label9->text());
+    oris->setAccessibleName(Label10->text());
     // The window's shortcuts win over the fields' own editing keys.
     for (FlatField* field : {Text1, sizer, oris})
         field->installEventFilter(this);
@@ -201,12 +235,16 @@ Form1::Form1(QWidget* parent)
     // Made at the size it shows: no big picture to make and stretch at every paint.
     Image2->setPicture(rainbowStrip(Image2->size()));
     connect(Image2, &ClickLabel::clicked, this, &Form1::Image2_Click);
+    Image2->setButton(true);
+    Image2->setAccessibleName(QStringLiteral("Custom Colours"));
 
     for (const PaletteSwatch& s : Palette) {
         const QRectF place(s.column == 1 ? 240 : 720, 720 + 480 * (s.row - 1), 375, 375);
         ClickLabel* l = makeSwatch(m_client, QStringLiteral("lblColor(%1)").arg(s.index), Colour::rgb(s.r, s.g, s.b),
                                    place);
         l->setBordered(s.index == 36);
+        makeColourButton(l, QLatin1String(s.name));
+        l->setKeyGroup(1, true);
         m_lblColor[std::size_t(s.index)] = l;
     }
 
@@ -215,6 +253,10 @@ Form1::Form1(QWidget* parent)
     selet = makeSwatch(m_client, QStringLiteral("selet"), m_editor.state.selet, QRectF(240, 9600, 615, 615));
     for (ClickLabel* l : {back, selet})
         l->setBordered(true);
+    makeColourButton(back, QStringLiteral("Background colour"));
+    // Shows the drawing colour; it does nothing when clicked.
+    selet->setDescribesColour(true);
+    selet->setAccessibleName(QStringLiteral("Drawing colour"));
     m_palette = new ColourPalette(m_editor, {selet, back, redo, pallet, Label1, Label2, m_lblColor}, this);
     connect(m_palette, &ColourPalette::stateChanged, this, &Form1::syncFromState);
     // An open Custom Colours outlives the window that opened it: its Apply
@@ -223,11 +265,14 @@ Form1::Form1(QWidget* parent)
         c->setTarget(m_palette);
 
     picDraw->raise();
-    setTabOrder(picDraw, Text1);
-    setTabOrder(Text1, sizer);
-    setTabOrder(sizer, oris);
-    setTabOrder(oris, Slider1);
-    setTabOrder(Slider1, Slider2);
+    // The surface, the top bar, the size controls, then the colour column;
+    // the palette is one stop whose swatches the arrow keys walk.
+    QList<QWidget*> order{picDraw, Text1, sizer, oris, Slider1, Slider2, Label5, Label6, redo, Label1, pallet, Label2, Image2};
+    for (const PaletteSwatch& s : Palette)
+        order.append(m_lblColor[std::size_t(s.index)]);
+    order.append(back);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     picDraw->setFocus();
 
     m_editor.toolChooser = [this] { showToolChooser(); };
@@ -282,35 +327,48 @@ void Form1::buildMenus()
     };
     const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
 
-    fil = menu("fil", QStringLiteral("File"));
-    ne = entry(fil, "ne", QStringLiteral("New"), ctrl(Qt::Key_N));
-    opn = entry(fil, "opn", QStringLiteral("Open"), ctrl(Qt::Key_O));
-    sav = entry(fil, "sav", QStringLiteral("Save"), ctrl(Qt::Key_S));
-    ssss = entry(fil, "ssss", QStringLiteral("Save as..."));
-    prt = entry(fil, "prt", QStringLiteral("Print"), ctrl(Qt::Key_P));
-    ext = entry(fil, "ext", QStringLiteral("Exit"), ctrl(Qt::Key_E));
+    // The marked letters are the keyboard's way in (Alt+F, then N); the
+    // texts shown stay the same.
+    fil = menu("fil", QStringLiteral("&File"));
+    ne = entry(fil, "ne", QStringLiteral("&New"), ctrl(Qt::Key_N));
+    opn = entry(fil, "opn", QStringLiteral("&Open"), ctrl(Qt::Key_O));
+    sav = entry(fil, "sav", QStringLiteral("&Save"), ctrl(Qt::Key_S));
+    ssss = entry(fil, "ssss", QStringLiteral("Save &as..."));
+    prt = entry(fil, "prt", QStringLiteral("&Print"), ctrl(Qt::Key_P));
+    ext = entry(fil, "ext", QStringLiteral("E&xit"), ctrl(Qt::Key_E));
 
-    edt = menu("edt", QStringLiteral("Edit"));
-    und = entry(edt, "und", QStringLiteral("Undo"), ctrl(Qt::Key_Z));
-    red = entry(edt, "red", QStringLiteral("Redo"), ctrl(Qt::Key_Y));
-    cpy = entry(edt, "cpy", QStringLiteral("Copy"), ctrl(Qt::Key_C));
-    pst = entry(edt, "pst", QStringLiteral("Paste"), ctrl(Qt::Key_V));
+    edt = menu("edt", QStringLiteral("&Edit"));
+    und = entry(edt, "und", QStringLiteral("&Undo"), ctrl(Qt::Key_Z));
+    red = entry(edt, "red", QStringLiteral("&Redo"), ctrl(Qt::Key_Y));
+    cpy = entry(edt, "cpy", QStringLiteral("&Copy"), ctrl(Qt::Key_C));
+    pst = entry(edt, "pst", QStringLiteral("&Paste"), ctrl(Qt::Key_V));
 
-    tls = menu("tls", QStringLiteral("Tools"));
-    ads = entry(tls, "ads", QStringLiteral("Advanced Background"), ctrl(Qt::Key_B));
-    tbl = entry(tls, "tbl", QStringLiteral("ToolBox"));
-    adscir = entry(tls, "adscir", QStringLiteral("Advanced Circle Tool"), ctrl(Qt::Key_U));
-    tts = entry(tls, "tts", QStringLiteral("Signature"), ctrl(Qt::Key_T));
-    sizey = entry(tls, "sizey", QStringLiteral("Brush Size"));
-    oorig = entry(tls, "oorig", QStringLiteral("Brush Orientation"));
-    etm = entry(tls, "etm", QStringLiteral("Entertainment"), ctrl(Qt::Key_M));
+    tls = menu("tls", QStringLiteral("&Tools"));
+    ads = entry(tls, "ads", QStringLiteral("Advanced &Background"), ctrl(Qt::Key_B));
+    tbl = entry(tls, "tbl", QStringLiteral("&ToolBox"));
+    adscir = entry(tls, "adscir", QStringLiteral("Advanced &Circle Tool"), ctrl(Qt::Key_U));
+    tts = entry(tls, "tts", QStringLiteral("&Signature"), ctrl(Qt::Key_T));
+    sizey = entry(tls, "sizey", QStringLiteral("Brush Si&ze"));
+    oorig = entry(tls, "oorig", QStringLiteral("Brush &Orientation"));
+    etm = entry(tls, "etm", QStringLiteral("&Entertainment"), ctrl(Qt::Key_M));
+    // Windows the mouse alone reached: the rainbow strip, and a double click
+    // on the stretch labels, which may lie outside the window.
+    customColours = entry(tls, "customColours", QStringLiteral("C&ustom Colours"));
+    dimensions = entry(tls, "dimensions", QStringLiteral("Change &Dimensions"));
 
-    vw = menu("vw", QStringLiteral("View"));
-    pw = entry(vw, "pw", QStringLiteral("Preview"), QKeySequence(Qt::Key_F5));
-    tlbx = entry(vw, "tlbx", QStringLiteral("ToolBox"), QKeySequence(Qt::Key_F1));
+    vw = menu("vw", QStringLiteral("&View"));
+    pw = entry(vw, "pw", QStringLiteral("&Preview"), QKeySequence(Qt::Key_F5));
+    tlbx = entry(vw, "tlbx", QStringLiteral("&ToolBox"), QKeySequence(Qt::Key_F1));
 
-    hlp = menu("hlp", QStringLiteral("Help"));
-    abbot = entry(hlp, "abbot", QStringLiteral("About"));
+    hlp = menu("hlp", QStringLiteral("&Help"));
+    abbot = entry(hlp, "abbot", QStringLiteral("&About"));
+
+    // F10 opens the first menu, as on the desktops around.
+    menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] { menuBar()->setActiveAction(fil->menuAction()); });
 
     connect(und, &QAction::triggered, this, &Form1::und_Click);
     connect(red, &QAction::triggered, this, &Form1::red_Click);
@@ -326,6 +384,7 @@ void Form1::buildMenus()
     connect(oorig, &QAction::triggered, this, &Form1::oorig_Click);
     connect(abbot, &QAction::triggered, this, &Form1::abbot_Click);
     connect(etm, &QAction::triggered, this, &Form1::etm_Click);
+    connect(customColours, &QAction::triggered, this, &Form1::Image2_Click);
 }
 
 void Form1::placeAtDesignSize()
@@ -376,6 +435,7 @@ void Form1::wireDocumentCommands()
     };
     connect(Label5, &ClickLabel::doubleClicked, this, openDimensions);
     connect(Label6, &ClickLabel::doubleClicked, this, openDimensions);
+    connect(dimensions, &QAction::triggered, this, openDimensions);
 }
 
 void Form1::Form_QueryUnload()
@@ -445,6 +505,37 @@ void Form1::layoutRule(double W, double H)
     guarded([&] { setTwipsLeft(Label9, twipsRect(sizer).left() - twipsRect(Label9).width() - 500); });
     guarded([&] { setTwipsLeft(Text1, twipsRect(Label9).left() - twipsRect(Text1).width() - 500); });
     guarded([&] { setTwipsLeft(Label3, twipsRect(Text1).left() - twipsRect(Label3).width() - 500); });
+    placeStretchLabels();
+}
+
+std::pair<QRectF, QRectF> Form1::stretchLabelPlaces(const QRectF& shown)
+{
+    // Their design place lies below the client area of most screens'
+    // windows. There they move to the corner under the colour column, where
+    // neither the surface nor the sliders ever lie, or in a window too short
+    // for that, to the top bar beside the picked colour.
+    const QRectF design5(18840, 11160, 615, 255);
+    const QRectF design6(19560, 11160, 615, 255);
+    if (shown.contains(design5.united(design6)))
+        return {design5, design6};
+    const double columnEnd = 10215; // the bottom of the colour indicators
+    const double top = shown.bottom() - 255 - 60;
+    if (top >= columnEnd + 60)
+        return {QRectF(60, top, 615, 255), QRectF(780, top, 615, 255)};
+    return {QRectF(2040, 180, 615, 255), QRectF(2760, 180, 615, 255)};
+}
+
+void Form1::placeStretchLabels()
+{
+    QRect shown = m_client->rect();
+    if (const QScreen* s = screen(); s && m_client->isVisible()) {
+        const QRect available = s->availableGeometry();
+        shown &= QRect(m_client->mapFromGlobal(available.topLeft()), available.size());
+    }
+    const auto [place5, place6] = stretchLabelPlaces(QRectF(pixelsToTwips(shown.left()), pixelsToTwips(shown.top()),
+                                                            pixelsToTwips(shown.width()), pixelsToTwips(shown.height())));
+    placeTwips(Label5, place5);
+    placeTwips(Label6, place6);
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
@@ -619,6 +710,25 @@ void Form1::syncFromState()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_client && event->type() == QEvent::Resize)
+        placeStretchLabels();
+    if (watched == picDraw) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+                if (!key->isAutoRepeat())
+                    showToolChooser();
+                return true;
+            }
+        }
+        // The context-menu key's own event: the key press above answers it.
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse)
+            return true;
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A field's selected text is copied, or replaced by the pasted text,

@@ -5,8 +5,10 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QRectF>
 #include <QTimer>
 #include <array>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -28,6 +30,9 @@ class Form1 : public QMainWindow {
 public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
+
+    // Escape does not close it.
+    static constexpr bool isMainWindow = true;
 
     Editor& editor() { return m_editor; }
     PointerInput& pointer() { return m_pointer; }
@@ -81,11 +86,14 @@ public:
     QAction* sizey;
     QAction* oorig;
     QAction* etm;
+    QAction* customColours;
+    QAction* dimensions;
     QMenu* vw;
     QAction* pw;
     QAction* tlbx;
     QMenu* hlp;
     QAction* abbot;
+    QAction* menuKey; // F10: the first menu
 
     // The layout rule for an outer window size W x H in twips.
     void layoutRule(double W, double H);
@@ -127,6 +135,10 @@ public:
     // Shows in the widgets what the handlers changed in the editor state.
     void syncFromState();
 
+    // Where "<<<" and ">>>" stand when `shown` (twips) is the part of the
+    // client area the screen shows.
+    static std::pair<QRectF, QRectF> stretchLabelPlaces(const QRectF& shown);
+
     // The outer size in pixels: the window with its frame as it is now.
     QSize outerSize() const;
 
@@ -139,6 +151,8 @@ protected:
 private:
     void Form_Load();
     void buildMenus();
+    // "<<<" and ">>>" where the window shows them.
+    void placeStretchLabels();
     void wireDocumentCommands();
     // The design size, centred on the screen's available area.
     void placeAtDesignSize();

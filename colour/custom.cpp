@@ -96,6 +96,26 @@ Custom::Custom(QWidget* parent)
     connect(Text3, &QLineEdit::textChanged, this, &Custom::Text3_Change);
     connect(Label7, &ClickLabel::clicked, this, &Custom::Label7_Click);
 
+    // Each colour's scroll bar and field carry its caption's name; Tab walks
+    // them colour by colour, then "Apply".
+    const std::pair<QScrollBar*, FlatField*> rows[] = {{red, Text1}, {green, Text2}, {blue, Text3}};
+    const ClickLabel* captions[] = {Label2, Label3, Label4};
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        auto [b, f] = rows[i];
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setAccessibleName(captions[i]->text());
+        f->setAccessibleName(captions[i]->text());
+        if (previous)
+            setTabOrder(previous, b);
+        setTabOrder(b, f);
+        previous = f;
+    }
+    Label7->setButton(true);
+    setTabOrder(previous, Label7);
+    Label5->setAccessibleName(QStringLiteral("Mixed colour"));
+    Label5->setDescribesColour(true);
+
     // A fixed dialog, centred on the screen.
     setFixedClientTwips(this, 5760, 4110);
     centreOnScreen(this);

@@ -10,8 +10,10 @@ ColourPalette::ColourPalette(Editor& editor, const Swatches& swatches, QObject* 
     : QObject(parent), m_editor(editor), m_swatches(swatches)
 {
     for (std::size_t i = 0; i < m_swatches.lblColor.size(); ++i)
-        if (ClickLabel* l = m_swatches.lblColor[i])
+        if (ClickLabel* l = m_swatches.lblColor[i]) {
             connect(l, &ClickLabel::clicked, this, [this, i] { lblColor_Click(int(i)); });
+            connect(l, &ClickLabel::alternateClicked, this, [this, i] { pickBackground(int(i)); });
+        }
     connect(m_swatches.back, &ClickLabel::clicked, this, &ColourPalette::back_Click);
     connect(m_swatches.redo, &ClickLabel::clicked, this, &ColourPalette::redo_Click);
     connect(m_swatches.pallet, &ClickLabel::clicked, this, &ColourPalette::pallet_Click);
@@ -49,6 +51,12 @@ void ColourPalette::lblColor_Click(int index)
 void ColourPalette::back_Click()
 {
     m_backPick = true;
+}
+
+void ColourPalette::pickBackground(int index)
+{
+    back_Click();
+    lblColor_Click(index);
 }
 
 void ColourPalette::pallet_Click()

@@ -31,6 +31,8 @@ public:
 
     void lblColor_Click(int index);
     void back_Click();
+    // The keyboard's way to a background colour: back, then the swatch.
+    void pickBackground(int index);
     void pallet_Click();
     void Label1_Click();
     void Label2_Click();

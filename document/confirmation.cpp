@@ -5,6 +5,7 @@
 #include "extras/clicklabel.h"
 #include "extras/design.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace pictra {
@@ -24,10 +25,11 @@ ClickLabel* caption(QWidget* parent, const char* name, const QString& text, cons
 }
 } // namespace
 
-Confirmation::Confirmation(const char* name, const Design& design)
+Confirmation::Confirmation(const char* name, const QString& accessibleName, const Design& design)
     : QWidget(nullptr, design.flags | Qt::FramelessWindowHint)
 {
     setObjectName(QLatin1String(name));
+    setAccessibleName(accessibleName);
     setWindowIcon(applicationIcon());
     setFont(designFont(QStringLiteral("News Gothic MT"), 12));
     QPalette p = palette();
@@ -39,6 +41,10 @@ Confirmation::Confirmation(const char* name, const Design& design)
     Label1 = caption(this, "Label1", QStringLiteral("Are You Sure ?"), design.question, design.questionColour, true);
     Label2 = caption(this, "Label2", QStringLiteral("Yes"), design.yes, design.answerColour, design.answersCentred);
     Label3 = caption(this, "Label3", QStringLiteral("No"), design.no, design.answerColour, design.answersCentred);
+    Label1->setAccessibleDescription(accessibleName);
+    Label2->setButton(true);
+    Label3->setButton(true);
+    setTabOrder(Label3, Label2);
     // Frameless: its place is the frame's place, known before it shows.
     centreOnScreen(this);
 }
@@ -52,6 +58,30 @@ void Confirmation::paintEvent(QPaintEvent*)
     const QRectF r(120, 120, 7575, 2775);
     p.drawRect(QRect(twipsToPixel(r.left()), twipsToPixel(r.top()), twipsToPixel(r.width()) - 1,
                      twipsToPixel(r.height()) - 1));
+}
+
+void Confirmation::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Label3->setFocus(Qt::OtherFocusReason);
+}
+
+void Confirmation::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods == Qt::NoModifier && !event->isAutoRepeat()) {
+        switch (event->key()) {
+        case Qt::Key_Y:
+            Label2->click();
+            return;
+        case Qt::Key_N:
+            Label3->click();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace pictra

@@ -9,7 +9,10 @@ namespace pictra {
 class ClickLabel;
 
 // The question "Are You Sure ?" with the clickable answers "Yes" and "No"
-// in a frameless window with a dashed outline, centred on the screen.
+// in a frameless window with a dashed outline, centred on the screen. The
+// keyboard answers too: Y and N, and Tab with Enter or Space; Escape closes
+// it as the frame does, which is "No". The focus starts on "No", the answer
+// that changes nothing.
 class Confirmation : public QWidget {
     Q_OBJECT
 public:
@@ -28,9 +31,11 @@ protected:
         Colour answerColour;
         bool answersCentred;
     };
-    Confirmation(const char* name, const Design& design);
+    Confirmation(const char* name, const QString& accessibleName, const Design& design);
 
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace pictra

@@ -14,7 +14,7 @@
 namespace pictra {
 
 Form3::Form3()
-    : Confirmation("Form3", {Qt::Tool, SystemColour::InactiveBorder, QRectF(1680, 720, 4455, 615),
+    : Confirmation("Form3", QStringLiteral("Exit Pictra"), {Qt::Tool, SystemColour::InactiveBorder, QRectF(1680, 720, 4455, 615),
                              SystemColour::WindowText, QRectF(600, 1920, 495, 615), QRectF(6720, 1920, 495, 615),
                              SystemColour::ActiveTitleText, false})
 {
@@ -48,12 +48,11 @@ void Form3::Label3_Click()
 
 void Form3::closeEvent(QCloseEvent* event)
 {
-    // Only "Yes" and "No" answer it: closed from outside while the main
-    // window is gone, the program would run on with no window at all.
-    if (!m_unloading) {
-        event->ignore();
-        return;
-    }
+    // Closed from outside (Alt+F4, the window manager) it answers "No": the
+    // main window comes back with the drawing, and the program never runs
+    // on without a window.
+    if (!m_unloading)
+        Label3_Click();
     QWidget::closeEvent(event);
 }
 

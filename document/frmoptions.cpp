@@ -71,6 +71,9 @@ frmOptions::frmOptions(QWidget* parent)
     Text2 = field(this, "Text2", 1800);
     Label4 = caption(this, "Label4", QStringLiteral("Apply"), QRectF(3960, 2400, 1455, 375));
     connect(Label4, &ClickLabel::clicked, this, &frmOptions::Label4_Click);
+    Text1->setAccessibleName(Label2->text());
+    Text2->setAccessibleName(Label3->text());
+    Label4->setButton(true);
 
     Form_Load();
     centreOnScreen(this);

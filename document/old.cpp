@@ -7,7 +7,7 @@
 namespace pictra {
 
 old::old()
-    : Confirmation("old", {Qt::Window, SystemColour::ButtonFace, QRectF(480, 720, 6735, 615), SystemColour::MenuText,
+    : Confirmation("old", QStringLiteral("New picture"), {Qt::Window, SystemColour::ButtonFace, QRectF(480, 720, 6735, 615), SystemColour::MenuText,
                            QRectF(360, 2040, 1095, 615), QRectF(6360, 2040, 1095, 615), SystemColour::MenuText, true})
 {
     // Listed in the taskbar under this name.

@@ -80,6 +80,8 @@ about::about(QWidget* parent)
     Label6 = caption(this, "Label6", QStringLiteral("- the Pictra developers"), 120, 4440, 9495, 495, 9.75, centred);
     Label7 = caption(this, "Label7", QStringLiteral("Back"), 120, 5160, 9495, 495, 9.75, centred);
     connect(Label7, &ClickLabel::clicked, this, &about::Label7_Click);
+    Label7->setButton(true);
+    setAccessibleName(QStringLiteral("About Pictra"));
 
     Timer1 = timer(this, "Timer1", true);
     Timer2 = timer(this, "Timer2", false);

@@ -67,6 +67,8 @@ mmd::mmd(QWidget* parent)
     Command3 = button(this, "Command3", QString(QChar(0x25A0)), 2280, 375,
                       designFont(QStringLiteral("Wingdings"), 15.75));
     Command2 = button(this, "Command2", QStringLiteral("Select  music"), 2760, 1695, small);
+    setAccessibleName(QStringLiteral("Music player"));
+    Command3->setAccessibleName(QStringLiteral("Stop"));
     connect(Command1, &QPushButton::clicked, this, &mmd::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &mmd::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &mmd::Command3_Click);

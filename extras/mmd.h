@@ -28,6 +28,7 @@ public:
     void Form_Load();
     void Timer1_Timer();
     void Command1_Click(); // "Hide me"
+    void escape() { Command1_Click(); }
     void Command2_Click(); // "Select  music"
     void Command3_Click(); // stop
 

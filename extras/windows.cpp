@@ -1,5 +1,7 @@
 #include "extras/windows.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <vector>
 
 namespace pictra::windows {
@@ -17,6 +19,21 @@ void keep(QWidget* window)
     auto& all = kept();
     std::erase_if(all, [](const QPointer<QWidget>& p) { return p.isNull(); });
     all.emplace_back(window);
+}
+
+void answerKeys(QWidget* window, std::function<void()> escape)
+{
+    // Outside a dialog a push button takes Space alone unless it is an auto default.
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        b->setAutoDefault(true);
+    if (!escape)
+        return;
+    auto* action = new QAction(window); // the window's child
+    action->setObjectName(QStringLiteral("escape"));
+    action->setShortcut(QKeySequence(Qt::Key_Escape));
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    QObject::connect(action, &QAction::triggered, window, std::move(escape));
 }
 
 void unloadAll()

@@ -2,17 +2,23 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace pictra {
 
 // Secondary windows: at most one of each kind, created when first opened,
 // shown without blocking and without owner. A window closed by its frame is
-// gone (unloaded); the next opening starts again from its design.
+// gone (unloaded); the next opening starts again from its design. Escape
+// closes a secondary window as its frame does, or runs its escape() where
+// it has one; the main window says so with a static member isMainWindow.
 namespace windows {
 
 void keep(QWidget* window);  // takes ownership until closed or unloadAll()
 void unloadAll();           // before the application object goes away
+// The keys every secondary window answers: Escape runs `escape` (nothing
+// when empty), and Enter clicks the push button that has the focus.
+void answerKeys(QWidget* window, std::function<void()> escape);
 
 template <class W>
 QPointer<W>& slot()
@@ -36,7 +42,14 @@ W& load()
     if (!s) {
         auto w = std::make_unique<W>();
         w->setAttribute(Qt::WA_DeleteOnClose);
-        s = w.get();
+        W* raw = w.get();
+        if constexpr (requires(W& x) { x.escape(); })
+            answerKeys(raw, [raw] { raw->escape(); });
+        else if constexpr (!requires { W::isMainWindow; })
+            answerKeys(raw, [raw] { raw->close(); });
+        else
+            answerKeys(raw, {});
+        s = raw;
         keep(w.release());
     }
     return *s;

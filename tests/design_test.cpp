@@ -160,7 +160,12 @@ TEST(MainWindowDesign, TheSurfaceIsFirstInTheTabOrder)
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_TRUE(form.picDraw->hasFocus());
-    QWidget* order[] = {form.Text1, form.sizer, form.oris, form.Slider1, form.Slider2, form.picDraw};
+    // Then the stretch labels, the picked colour, the rainbow strip, the
+    // palette as one stop and the background colour; the hidden custom
+    // swatches are passed over.
+    QWidget* order[] = {form.Text1,  form.sizer,  form.oris,         form.Slider1, form.Slider2,
+                        form.Label5, form.Label6, form.redo,         form.Image2,  form.lblColor(3),
+                        form.back,   form.picDraw};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();

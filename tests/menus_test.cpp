@@ -10,6 +10,7 @@
 #include "windows/sintheeta.h"
 
 #include <QAction>
+#include <QSet>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,18 +61,22 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
         const char* menuCaption;
         QList<QList<QString>> entries; // name, caption, shortcut
     } menus[] = {
-        {"fil", "File", {{"ne", "New", "Ctrl+N"}, {"opn", "Open", "Ctrl+O"}, {"sav", "Save", "Ctrl+S"},
-                         {"ssss", "Save as...", ""}, {"prt", "Print", "Ctrl+P"}, {"ext", "Exit", "Ctrl+E"}}},
-        {"edt", "Edit", {{"und", "Undo", "Ctrl+Z"}, {"red", "Redo", "Ctrl+Y"}, {"cpy", "Copy", "Ctrl+C"}, {"pst", "Paste", "Ctrl+V"}}},
-        {"tls", "Tools", {{"ads", "Advanced Background", "Ctrl+B"}, {"tbl", "ToolBox", ""},
-                          {"adscir", "Advanced Circle Tool", "Ctrl+U"}, {"tts", "Signature", "Ctrl+T"},
-                          {"sizey", "Brush Size", ""}, {"oorig", "Brush Orientation", ""},
-                          {"etm", "Entertainment", "Ctrl+M"}}},
-        {"vw", "View", {{"pw", "Preview", "F5"}, {"tlbx", "ToolBox", "F1"}}},
-        {"hlp", "Help", {{"abbot", "About", ""}}},
+        {"fil", "&File", {{"ne", "&New", "Ctrl+N"}, {"opn", "&Open", "Ctrl+O"}, {"sav", "&Save", "Ctrl+S"},
+                          {"ssss", "Save &as...", ""}, {"prt", "&Print", "Ctrl+P"}, {"ext", "E&xit", "Ctrl+E"}}},
+        {"edt", "&Edit", {{"und", "&Undo", "Ctrl+Z"}, {"red", "&Redo", "Ctrl+Y"},
+                           {"cpy", "&Copy", "Ctrl+C"}, {"pst", "&Paste", "Ctrl+V"}}},
+        {"tls", "&Tools", {{"ads", "Advanced &Background", "Ctrl+B"}, {"tbl", "&ToolBox", ""},
+                           {"adscir", "Advanced &Circle Tool", "Ctrl+U"}, {"tts", "&Signature", "Ctrl+T"},
+                           {"sizey", "Brush Si&ze", ""}, {"oorig", "Brush &Orientation", ""},
+                           {"etm", "&Entertainment", "Ctrl+M"},
+                           // The keyboard's way to what only the mouse reached.
+                           {"customColours", "C&ustom Colours", ""}, {"dimensions", "Change &Dimensions", ""}}},
+        {"vw", "&View", {{"pw", "&Preview", "F5"}, {"tlbx", "&ToolBox", "F1"}}},
+        {"hlp", "&Help", {{"abbot", "&About", ""}}},
     };
     const QList<QAction*> bar = form.menuBar()->actions();
     ASSERT_EQ(bar.size(), 5);
+    QSet<QChar> titleKeys;
     for (int m = 0; m < 5; ++m) {
         QMenu* menu = bar[m]->menu();
         ASSERT_NE(menu, nullptr);
@@ -79,14 +84,19 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
         EXPECT_EQ(menu->title(), menus[m].menuCaption);
         const QList<QAction*> entries = menu->actions();
         ASSERT_EQ(entries.size(), menus[m].entries.size()) << menus[m].menu;
+        titleKeys.insert(menu->title().at(menu->title().indexOf('&') + 1).toLower());
+        QSet<QChar> keys; // one marked letter per entry, none twice
         for (int e = 0; e < entries.size(); ++e) {
             const QAction* a = entries[e];
             EXPECT_EQ(a->objectName(), menus[m].entries[e][0]);
             EXPECT_EQ(a->text(), menus[m].entries[e][1]);
+            keys.insert(a->text().at(a->text().indexOf('&') + 1).toLower());
             EXPECT_EQ(a->shortcut().toString(), menus[m].entries[e][2]) << a->objectName().toStdString();
             EXPECT_TRUE(a->isEnabled() && a->isVisible() && !a->isCheckable() && !a->isSeparator());
         }
+        EXPECT_EQ(keys.size(), entries.size()) << menus[m].menu;
     }
+    EXPECT_EQ(titleKeys.size(), 5);
 }
 
 TEST_F(Menus, ShortcutsReachTheirHandlersAlsoFromATopBarField)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAudioOutput>
 #include <QCompleter>
 #include <QFile>
@@ -348,4 +349,34 @@ TEST_F(Player, EntertainmentShortcutOpensThePlayer)
     ASSERT_NE(player(), nullptr);
     EXPECT_TRUE(player()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return player()->Label1->text() == QStringLiteral("short tune.wav"); }, 5000));
+}
+
+// Escape hides the player as "Hide me" does; Enter clicks the focused
+// button; assistive technology reads names, not the stop button's glyph.
+TEST_F(Player, TheKeyboardHidesAndStopsAndEveryControlIsNamed)
+{
+    mmd& m = open(longTune);
+    ASSERT_TRUE(waitPlaying(m));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&m)->text(QAccessible::Name), QStringLiteral("Music player"));
+    const std::pair<QPushButton*, QString> names[] = {
+        {m.Command1, QStringLiteral("Hide me")}, {m.Command2, QStringLiteral("Select  music")}, {m.Command3, QStringLiteral("Stop")}};
+    for (const auto& [button, name] : names) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        EXPECT_EQ(a->text(QAccessible::Name), name);
+    }
+
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    QTest::keyClick(&m, Qt::Key_Escape);
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(m.playerr->playbackState(), QMediaPlayer::PlayingState);
+
+    mmd& again = open(longTune, false);
+    again.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    Log log(again.playerr);
+    again.Command3->setFocus();
+    QTest::keyClick(again.Command3, Qt::Key_Return);
+    EXPECT_EQ(log.events, QStringList{QStringLiteral("stopped")});
 }

@@ -48,6 +48,9 @@ ColourMixer::ColourMixer(const Design& d, QWidget* parent)
       Label5(hiddenField(this, "Label5")),
       Label6(hiddenField(this, "Label6"))
 {
+    Slider1->setAccessibleName(QStringLiteral("Red"));
+    Slider2->setAccessibleName(QStringLiteral("Green"));
+    Slider3->setAccessibleName(QStringLiteral("Blue"));
     connect(Slider1, &QSlider::valueChanged, this, &ColourMixer::Slider1_Change);
     connect(Slider2, &QSlider::valueChanged, this, &ColourMixer::Slider2_Change);
     connect(Slider3, &QSlider::valueChanged, this, &ColourMixer::Slider3_Change);

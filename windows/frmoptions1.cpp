@@ -18,6 +18,9 @@ ClickLabel* entry(QWidget* parent, const char* name, const QString& text, double
     l->setForeColor(SystemColour::MenuText);
     l->setFont(designFont(QStringLiteral("News Gothic MT"), 11.25));
     placeTwips(l, 120, top, width, height);
+    // Tab or the arrow keys walk the list; Enter or Space chooses.
+    l->setButton(true);
+    l->setKeyGroup(1, false);
     return l;
 }
 } // namespace

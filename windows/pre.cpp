@@ -49,6 +49,9 @@ Pre::Pre(QWidget* parent)
     Slider1->raise();
     Command1->raise();
 
+    setAccessibleName(QStringLiteral("Preview"));
+    Image1->setAccessibleName(QStringLiteral("Picture"));
+    Slider1->setAccessibleName(QStringLiteral("Zoom"));
     connect(Slider1, &QSlider::valueChanged, this, &Pre::Slider1_Change);
     connect(Command1, &QPushButton::clicked, this, &Pre::Command1_Click);
 

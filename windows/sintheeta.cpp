@@ -94,6 +94,13 @@ sintheeta::sintheeta(QWidget* parent)
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 120, 3960, 1695, 375);
+    Combo1->setAccessibleName(QStringLiteral("Font"));
+    Combo2->setAccessibleName(QStringLiteral("Font size"));
+    Check1->setAccessibleName(Label2->text());
+    Check2->setAccessibleName(Label3->text());
+    Text1->setAccessibleName(QStringLiteral("Signature text"));
+    // Tab leaves the text for the next control instead of typing a tab.
+    Text1->setTabChangesFocus(true);
 
     Form_Load();
 
