@@ -17,15 +17,6 @@
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
-
 // A picture whose corners, and a pixel beyond any surface, differ.
 QImage marked(QSize size, QImage::Format format = QImage::Format_RGB32)
 {
