@@ -34,11 +34,17 @@ activate() {
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 }
 # Exits through the exit confirmation's "Yes", as a user does.
+# The confirmation is the one frameless window left at the screen's centre,
+# "Yes" at 40 + 600/15; on a busy machine it may come late, and a click
+# before it lands on the empty desktop.
 exit_app() {
   wmctrl -i -c "$wid"
-  sleep 1
-  xdotool mousemove $(((screen_w - 519) / 2 + 56)) $(((screen_h - 203) / 2 + 148)) click 1
-  wait_for 20 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Yes\" on the exit confirmation did not end pictra"
+  for _ in $(seq 20); do
+    sleep 1
+    kill -0 "$app_pid" 2>/dev/null || return 0
+    xdotool mousemove $(((screen_w - 519) / 2 + 56)) $(((screen_h - 203) / 2 + 148)) click 1
+  done
+  wait_for 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Yes\" on the exit confirmation did not end pictra"
 }
 shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
