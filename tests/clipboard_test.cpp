@@ -70,7 +70,7 @@ protected:
         main()->pst->trigger();
         QCoreApplication::processEvents();
     }
-    // The drawing before the bar: the one undo step a paste adds leads back to the bar.
+    // A paste is one undo step: undo gives the drawing before it, redo the paste again.
     void expectOneUndoStep()
     {
         main()->und->trigger();
