@@ -240,11 +240,17 @@ private:
             Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_PageDown, Qt::Key_Space, Qt::Key_F1,   Qt::Key_F5,
             Qt::Key_E,      Qt::Key_Plus,
         };
-        const Qt::Key k = keys[pick(int(std::size(keys)))];
+        Qt::Key k = keys[pick(int(std::size(keys)))];
         const Qt::KeyboardModifiers m = modifiers();
         QWidget* target = QApplication::focusWidget() && pick(2) ? QApplication::focusWidget() : w;
         if (endsTheProgram(target))
             target = target->window();
+        // The exit confirmation takes Y for "Yes", and Enter or Space on a
+        // focused "Yes": those would end the program, and with it every
+        // dialog's loop. "No" stands in.
+        if (Form3* exit = windows::loaded<Form3>(); exit && target->window() == exit &&
+            (k == Qt::Key_Y || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space))
+            k = Qt::Key_N;
         setNote(QStringLiteral("key %1+%2 on %3").arg(int(m)).arg(int(k)).arg(target->objectName()));
         QTest::keyClick(target, k, m);
         return QStringLiteral("key %1+%2 on %3").arg(int(m)).arg(int(k)).arg(target->objectName());
