@@ -7,6 +7,7 @@
 #include "extras/design.h"
 #include "extras/flatfield.h"
 #include "extras/windows.h"
+#include "document/clipboard.h"
 #include "document/filecommands.h"
 #include "document/form3.h"
 #include "document/frmoptions.h"
@@ -18,6 +19,7 @@
 #include "editor/numbers.h"
 #include "editor/picdraw.h"
 #include "extras/about.h"
+#include "extras/errortrap.h"
 #include "extras/artwork.h"
 #include "extras/player.h"
 #include "history/undoring.h"
@@ -29,7 +31,9 @@
 #include "windows/tooltarget.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -336,6 +340,8 @@ void Form1::buildMenus()
     edt = menu("edt", QStringLiteral("&Edit"));
     und = entry(edt, "und", QStringLiteral("&Undo"), ctrl(Qt::Key_Z));
     red = entry(edt, "red", QStringLiteral("&Redo"), ctrl(Qt::Key_Y));
+    cpy = entry(edt, "cpy", QStringLiteral("&Copy"), ctrl(Qt::Key_C));
+    pst = entry(edt, "pst", QStringLiteral("&Paste"), ctrl(Qt::Key_V));
 
     tls = menu("tls", QStringLiteral("&Tools"));
     ads = entry(tls, "ads", QStringLiteral("Advanced &Background"), ctrl(Qt::Key_B));
@@ -366,6 +372,8 @@ void Form1::buildMenus()
 
     connect(und, &QAction::triggered, this, &Form1::und_Click);
     connect(red, &QAction::triggered, this, &Form1::red_Click);
+    connect(cpy, &QAction::triggered, this, &Form1::cpy_Click);
+    connect(pst, &QAction::triggered, this, &Form1::pst_Click);
     connect(tbl, &QAction::triggered, this, &Form1::tbl_Click);
     connect(tlbx, &QAction::triggered, this, &Form1::tlbx_Click);
     connect(adscir, &QAction::triggered, this, &Form1::adscir_Click);
@@ -598,6 +606,20 @@ void Form1::red_Click()
     m_editor.redo();
 }
 
+void Form1::cpy_Click()
+{
+    copyPicture(m_editor.surface, *QGuiApplication::clipboard());
+}
+
+void Form1::pst_Click()
+{
+    try {
+        pastePicture(m_editor, QGuiApplication::clipboard()->mimeData());
+    } catch (const AppError& error) {
+        showErrorTrap(this, error);
+    }
+}
+
 void Form1::tbl_Click()
 {
     showToolChooser();
@@ -709,6 +731,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // A field's selected text is copied, or replaced by the pasted text,
+        // as in any text field.
+        const auto* field = qobject_cast<const FlatField*>(watched);
+        if (field && field->hasSelectedText() && (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)))
+            return QMainWindow::eventFilter(watched, event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* action : findChildren<QAction*>())
             if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {

@@ -76,6 +76,8 @@ public:
     QMenu* edt;
     QAction* und;
     QAction* red;
+    QAction* cpy; // "Copy": the picture to the clipboard
+    QAction* pst; // "Paste": the clipboard's picture, as Open puts a file's
     QMenu* tls;
     QAction* ads;
     QAction* tbl;
@@ -105,6 +107,8 @@ public:
 
     void und_Click();
     void red_Click();
+    void cpy_Click();
+    void pst_Click();
     void tbl_Click();
     void tlbx_Click();
     void adscir_Click();

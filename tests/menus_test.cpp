@@ -63,7 +63,8 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
     } menus[] = {
         {"fil", "&File", {{"ne", "&New", "Ctrl+N"}, {"opn", "&Open", "Ctrl+O"}, {"sav", "&Save", "Ctrl+S"},
                           {"ssss", "Save &as...", ""}, {"prt", "&Print", "Ctrl+P"}, {"ext", "E&xit", "Ctrl+E"}}},
-        {"edt", "&Edit", {{"und", "&Undo", "Ctrl+Z"}, {"red", "&Redo", "Ctrl+Y"}}},
+        {"edt", "&Edit", {{"und", "&Undo", "Ctrl+Z"}, {"red", "&Redo", "Ctrl+Y"},
+                           {"cpy", "&Copy", "Ctrl+C"}, {"pst", "&Paste", "Ctrl+V"}}},
         {"tls", "&Tools", {{"ads", "Advanced &Background", "Ctrl+B"}, {"tbl", "&ToolBox", ""},
                            {"adscir", "Advanced &Circle Tool", "Ctrl+U"}, {"tts", "&Signature", "Ctrl+T"},
                            {"sizey", "Brush Si&ze", ""}, {"oorig", "Brush &Orientation", ""},

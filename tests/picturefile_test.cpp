@@ -29,15 +29,6 @@ QImage corners(int w, int h)
     return img;
 }
 
-QByteArray encoded(const QImage& img, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(img);
-    return bytes;
-}
-
 class PictureFiles : public ::testing::Test {
 protected:
     QTemporaryDir dir;

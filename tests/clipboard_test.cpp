@@ -1,0 +1,294 @@
+#include "document/picturefile.h"
+#include "document/recovery.h"
+#include "main_window.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QUrl>
+#include <memory>
+
+// Copy and Paste through the system clipboard (Qt's own on the offscreen
+// platform), with the real main window: a paste is an Open of what the
+// clipboard holds.
+
+namespace {
+
+// A picture whose corners, and a pixel beyond any surface, differ.
+QImage marked(QSize size, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(size, format);
+    image.fill(qRgb(0, 0, 192));
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(size.width() - 1, size.height() - 1, qRgb(0, 255, 0));
+    return image;
+}
+
+QMimeData* holding(const QString& format, const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(format, bytes);
+    return data;
+}
+
+QMimeData* listing(const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << (p.contains(u':') ? QUrl(p) : QUrl::fromLocalFile(p));
+    data->setUrls(urls);
+    return data;
+}
+
+class Clipboard : public MainWindowTest {
+protected:
+    // The recovery comes first, as at the program's start.
+    void SetUp() override
+    {
+        recovery = std::make_unique<Recovery>(dir.filePath("state"));
+        recovery->setInterval(3600 * 1000); // checked when the test wants
+        recovery->setMaxDeferral(0);
+        MainWindowTest::SetUp();
+        drawBar();
+        drawn = surface().image();
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        MainWindowTest::TearDown();
+        recovery.reset();
+    }
+
+    static void put(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+    // Edit > Paste, its boxes answered.
+    void paste()
+    {
+        main()->pst->trigger();
+        QCoreApplication::processEvents();
+    }
+    // A paste is one undo step: undo gives the drawing before it, redo the paste again.
+    void expectOneUndoStep()
+    {
+        main()->und->trigger();
+        EXPECT_TRUE(sameImage(surface().image(), drawn)) << "undo gives the drawing before the paste";
+        main()->red->trigger();
+    }
+
+    std::unique_ptr<Recovery> recovery;
+    ModalAnswers answers;
+    QImage drawn;
+};
+
+} // namespace
+
+TEST_F(Clipboard, CopyGivesTheSurfacesPixelsAndPasteBringsThemBack)
+{
+    main()->cpy->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), surface().pixelSize());
+    EXPECT_TRUE(sameImage(copied, drawn));
+
+    drawBar(80);
+    ASSERT_FALSE(sameImage(surface().image(), drawn));
+    const QImage before = surface().image();
+    paste();
+    EXPECT_TRUE(sameImage(surface().image(), drawn));
+    main()->und->trigger();
+    EXPECT_TRUE(sameImage(surface().image(), before));
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+// Another program's picture comes as a file's bytes: whatever the format,
+// the surface shows what Open shows of the same file, in one undo step.
+TEST_F(Clipboard, APastedPictureIsWhatOpenShowsOfTheSameFile)
+{
+    const QSize shown = surface().pixelSize();
+    QImage transparent = marked(QSize(40, 30), QImage::Format_ARGB32);
+    transparent.setPixel(5, 5, qRgba(0, 0, 0, 0));
+    transparent.setPixel(6, 5, qRgba(200, 0, 0, 128));
+    const struct {
+        const char* name;
+        QString format;
+        QImage image;
+    } cases[] = {
+        {"larger than the surface", "image/png", marked(shown + QSize(30, 20))},
+        {"smaller", "image/png", marked(QSize(30, 20))},
+        {"transparent", "image/png", transparent},
+        {"a bitmap", "image/bmp", marked(QSize(33, 17))},
+        {"a JPEG", "image/jpeg", marked(QSize(64, 48))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = encoded(c.image, QImageReader::imageFormatsForMimeType(c.format.toLatin1()).value(0));
+        put(holding(c.format, bytes));
+        paste();
+        const QImage pasted = surface().image();
+        expectOneUndoStep();
+
+        ASSERT_TRUE(writeAll(path("same"), bytes));
+        fileCommand(main()->opn, path("same"), answers);
+        EXPECT_TRUE(sameImage(pasted, surface().image()));
+        EXPECT_TRUE(answers.boxes.empty());
+        main()->und->trigger();
+        main()->und->trigger();
+        ASSERT_TRUE(sameImage(surface().image(), drawn));
+    }
+    // Exact pixels of the transparent one: transparency over white.
+    put(holding("image/png", encoded(transparent, "png")));
+    paste();
+    const QImage pasted = surface().image();
+    EXPECT_EQ(pasted.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(pasted.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(pasted.pixel(39, 29), qRgb(0, 255, 0));
+    EXPECT_EQ(pasted.pixel(40, 29), qRgb(255, 255, 255)) << "beyond the picture, the background";
+    EXPECT_EQ(pasted.pixel(40, 30), qRgb(255, 255, 255));
+}
+
+TEST_F(Clipboard, ThePictureIsTakenInALosslessFormatFirst)
+{
+    auto* data = new QMimeData;
+    data->setData("image/jpeg", encoded(marked(QSize(20, 20)), "jpeg"));
+    data->setData("image/png", encoded(marked(QSize(20, 20)), "png"));
+    put(data);
+    paste();
+    EXPECT_EQ(surface().image().pixel(19, 19), qRgb(0, 255, 0));
+    EXPECT_EQ(surface().image().pixel(10, 10), qRgb(0, 0, 192));
+}
+
+TEST_F(Clipboard, APictureOpenWouldRefuseIsRefusedWithItsBox)
+{
+    const QByteArray bitmap = encoded(marked(QSize(30, 30)), "bmp");
+    const struct {
+        const char* name;
+        QString format;
+        QByteArray bytes;
+    } cases[] = {
+        {"no picture", "image/png", "no picture here\n"},
+        {"too wide", "image/png", encoded(QImage(MaxPictureSide + 1, 1, QImage::Format_Mono), "png")},
+        {"too tall", "image/bmp", encoded(QImage(1, MaxPictureSide + 1, QImage::Format_Mono), "bmp")},
+        {"cut short", "image/bmp", bitmap.left(200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.boxes.clear();
+        put(holding(c.format, c.bytes));
+        paste();
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0].title, "Error: 481");
+        EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(answers.boxes[0].text.contains("Clipboard")) << answers.boxes[0].text.toStdString();
+        EXPECT_TRUE(sameImage(surface().image(), drawn));
+    }
+    // No undo step was added: one undo takes the bar away.
+    main()->und->trigger();
+    EXPECT_EQ(paintedPixels(surface().image()), 0);
+}
+
+// A file manager's copy: the first file that is a picture is opened, with
+// Open's refusals; a list without one shows why its first file is no picture.
+TEST_F(Clipboard, AFileListPastesItsFirstPicture)
+{
+    ASSERT_TRUE(writeAll(path("notes.txt"), "no picture here\n"));
+    ASSERT_TRUE(writeAll(path("green.png"), encoded(marked(QSize(50, 40)), "png")));
+    ASSERT_TRUE(writeAll(path("late.png"), encoded(marked(QSize(10, 10)), "png")));
+    Fifo pipe(path("pipe"));
+    const struct {
+        const char* name;
+        QStringList files;
+        int error; // 0: the green picture is pasted
+        QString named;
+    } cases[] = {
+        {"a picture after others", {path("notes.txt"), path("pipe"), path("missing"), path("green.png"), path("late.png")}, 0, {}},
+        {"no picture", {path("notes.txt"), path("gone.png")}, 481, path("notes.txt")},
+        {"a missing file", {path("missing.png")}, 53, path("missing.png")},
+        {"a named pipe", {path("pipe")}, 75, path("pipe")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.boxes.clear();
+        put(listing(c.files));
+        paste();
+        if (c.error == 0) {
+            EXPECT_TRUE(answers.boxes.empty());
+            EXPECT_EQ(surface().image().pixel(49, 39), qRgb(0, 255, 0));
+            expectOneUndoStep();
+            main()->und->trigger();
+            continue;
+        }
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0].title, QStringLiteral("Error: %1").arg(c.error));
+        EXPECT_TRUE(answers.boxes[0].text.contains(c.named)) << answers.boxes[0].text.toStdString();
+        EXPECT_TRUE(sameImage(surface().image(), drawn));
+    }
+}
+
+TEST_F(Clipboard, NothingToPasteChangesNothingAndShowsNothing)
+{
+    const std::pair<const char*, std::function<void()>> clipboards[] = {
+        {"empty", [] { QGuiApplication::clipboard()->clear(); }},
+        {"text", [] { QGuiApplication::clipboard()->setText(QStringLiteral("/tmp/a.png")); }},
+        {"a web address", [] { put(listing({"http://localhost/a.png"})); }},
+        {"an unknown kind", [] { put(holding("application/x-unknown", "bytes")); }},
+    };
+    for (const auto& [name, fill] : clipboards) {
+        SCOPED_TRACE(name);
+        fill();
+        paste();
+        EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_TRUE(sameImage(surface().image(), drawn));
+    }
+    main()->und->trigger();
+    EXPECT_EQ(paintedPixels(surface().image()), 0) << "no undo step was added";
+}
+
+// A paste is a change like a stroke: the recovery copy follows it.
+TEST_F(Clipboard, TheRecoveryCopyFollowsAPaste)
+{
+    put(holding("image/png", encoded(marked(QSize(60, 50)), "png")));
+    paste();
+    recovery->check();
+    recovery->waitForWrite();
+    ASSERT_TRUE(QFile::exists(recovery->path()));
+    const QImage copy = QImageReader(recovery->path()).read().copy(QRect(QPoint(), surface().pixelSize()));
+    EXPECT_TRUE(sameImage(copy, surface().image()));
+    EXPECT_EQ(copy.pixel(59, 49), qRgb(0, 255, 0));
+}
+
+// In a top-bar field with selected text, Ctrl+C and Ctrl+V copy and paste
+// text; without a selection they copy and paste the picture.
+TEST_F(Clipboard, ATopBarFieldWithASelectionKeepsItsTextKeys)
+{
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    for (FlatField* field : {main()->Text1, main()->sizer, main()->oris}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setFocus();
+        field->setText("42");
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard.text(), "42");
+        EXPECT_TRUE(clipboard.image().isNull());
+
+        clipboard.setText("17");
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "17");
+        EXPECT_TRUE(sameImage(surface().image(), drawn));
+
+        // Without a selection the keys are the window's.
+        field->deselect();
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(sameImage(clipboard.image(), drawn));
+        put(holding("image/png", encoded(marked(QSize(20, 10)), "png")));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(surface().image().pixel(19, 9), qRgb(0, 255, 0));
+        EXPECT_EQ(field->text(), "17");
+        main()->und->trigger();
+    }
+    EXPECT_TRUE(answers.boxes.empty());
+}
