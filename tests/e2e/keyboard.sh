@@ -6,9 +6,10 @@
 # operated, Escape closes it without applying anything and gives the main
 # window back; a palette colour is picked for drawing and for the
 # background, a tool is chosen in the tool chooser, the surface's size is
-# changed through the menu, the New confirmation is answered with Escape
-# and with Tab and Enter, and the exit confirmation, opened with Alt+F4,
-# brings the drawing back with N and ends the program with Y (status 0).
+# changed with "<<<" and through the menu, the New confirmation is answered
+# with Escape and with Tab and Enter, and the exit confirmation answers
+# Escape, brings the drawing back with N after Alt+F4 and ends the program
+# with Y (status 0). Every window's controls must lie on the screen.
 # The checks go on after a failure where the program is still usable, and
 # the script ends with the list of what failed.
 # Usage: keyboard.sh path/to/pictra
@@ -181,12 +182,6 @@ if [ "$ok" = 1 ]; then
 fi
 
 # --- Every secondary window from the menus ------------------------------
-# F10 opens File; Right moves along the menu bar; a letter picks the entry
-# with that mnemonic. Each case: the label, how the window shows (title or
-# size), the keys, a fallback shortcut for when the menu fails (- for
-# none), what to operate (- for nothing), and the controls a screen reader
-# must find, separated by semicolons (- for a file dialog, not the program's).
-
 # What to operate: a pattern for the focus that Tab reaches, then keys.
 operate() {
   local label=$1 pattern=${2%%>*} key
@@ -231,6 +226,11 @@ indicators() { shot; convert "$work/shot.png" -crop "1366x40+$cx+$top" +repage "
   convert "$work/shot.png" -crop "60x60+$((cx + 14))+$((top + 630))" +repage "$work/$1-swatches.png"; }
 same_indicators() { ! differs "$1-bar" "$2-bar" && ! differs "$1-swatches" "$2-swatches"; }
 
+# F10 opens File; Right moves along the menu bar; a letter picks the entry
+# with that mnemonic. Each case: the label, how the window shows (title or
+# size), the keys, a fallback shortcut for when the menu fails (- for
+# none), what to operate (- for nothing), and the controls a screen reader
+# must find, separated by semicolons (- for a file dialog, not the program's).
 while IFS='|' read -r -u 3 label how menu_keys shortcut operate expect; do
   [ -n "$label" ] || continue
   main_window || true
