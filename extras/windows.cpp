@@ -1,5 +1,6 @@
 #include "extras/windows.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QPushButton>
 #include <vector>
@@ -7,6 +8,21 @@
 namespace pictra::windows {
 
 namespace {
+// The program's own windows are windows to assistive technology, not a
+// nameless pane; a question that wants an answer is a dialog.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType() || !className.startsWith(QLatin1String("pictra::")))
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    // The main window keeps Qt's own interface, which knows its menu bar.
+    if (!w->isWindow() || object->inherits("QMainWindow") ||
+        className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    return new QAccessibleWidget(w, object->inherits("pictra::Confirmation") ? QAccessible::Dialog
+                                                                              : QAccessible::Window);
+}
+
 std::vector<QPointer<QWidget>>& kept()
 {
     static std::vector<QPointer<QWidget>> all;
@@ -16,6 +32,11 @@ std::vector<QPointer<QWidget>>& kept()
 
 void keep(QWidget* window)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleWindow);
+        return true;
+    }();
+    Q_UNUSED(installed);
     auto& all = kept();
     std::erase_if(all, [](const QPointer<QWidget>& p) { return p.isNull(); });
     all.emplace_back(window);

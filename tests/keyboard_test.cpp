@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -59,6 +60,17 @@ bool actionable(QWidget* w)
            qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
 }
 
+// What a screen reader says for a control: its name, or for a combo box,
+// whose name on the bus is its text, the name of the label that stands for it.
+QString spokenName(QWidget* w)
+{
+    QAccessibleInterface* a = accessible(w);
+    if (!qobject_cast<QComboBox*>(w))
+        return a->text(QAccessible::Name);
+    const auto labels = a->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+}
+
 // Checks every shown, actionable control of a window: it has a name, Tab
 // reaches it, and a label that acts is a push button with a press action.
 // Controls named in `asText` act on a click but stay text by design.
@@ -67,6 +79,7 @@ void expectKeyboardAndNames(QWidget* window, const QStringList& asText = {})
     QAccessibleInterface* wi = accessible(window);
     ASSERT_NE(wi, nullptr);
     EXPECT_FALSE(wi->text(QAccessible::Name).isEmpty()) << "the window has no name";
+    EXPECT_TRUE(wi->role() == QAccessible::Window || wi->role() == QAccessible::Dialog) << wi->role();
     int checked = 0;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || !actionable(w) || qobject_cast<QLineEdit*>(w->parentWidget()) ||
@@ -80,7 +93,7 @@ void expectKeyboardAndNames(QWidget* window, const QStringList& asText = {})
             continue;
         }
         ++checked;
-        EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty());
+        EXPECT_FALSE(spokenName(w).trimmed().isEmpty());
         EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus || qobject_cast<ClickLabel*>(w)) << "Tab does not reach it";
         if (auto* l = qobject_cast<ClickLabel*>(w)) {
             EXPECT_EQ(a->role(), QAccessible::Button);
@@ -337,6 +350,7 @@ TEST_F(Keyboard, ConfirmationsAreNamedForAssistiveTechnology)
     f.ext->trigger();
     EXPECT_EQ(accessible(windows::loaded<old>())->text(QAccessible::Name), "New picture");
     EXPECT_EQ(accessible(windows::loaded<Form3>())->text(QAccessible::Name), "Exit Pictra");
+    EXPECT_EQ(accessible(windows::loaded<Form3>())->role(), QAccessible::Dialog);
     for (Confirmation* c : {static_cast<Confirmation*>(windows::loaded<old>()),
                             static_cast<Confirmation*>(windows::loaded<Form3>())}) {
         EXPECT_EQ(accessible(c->Label1)->role(), QAccessible::StaticText);
@@ -414,6 +428,9 @@ TEST_F(Keyboard, EnterClicksTheFocusedPushButtonAndTabLeavesTheSignatureText)
     sintheeta* s = windows::loaded<sintheeta>();
     ASSERT_NE(s, nullptr);
     activate(s);
+    EXPECT_EQ(spokenName(s->Combo1), "Font");
+    EXPECT_EQ(spokenName(s->Combo2), "Font size");
+    EXPECT_EQ(spokenName(s->Check2), "Oblique");
     s->Text1->setFocus();
     QTest::keyClick(s->Text1, Qt::Key_Tab);
     EXPECT_EQ(s->Text1->toPlainText(), "Your Signature Here");

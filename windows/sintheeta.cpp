@@ -94,8 +94,14 @@ sintheeta::sintheeta(QWidget* parent)
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 120, 3960, 1695, 375);
-    Combo1->setAccessibleName(QStringLiteral("Font"));
-    Combo2->setAccessibleName(QStringLiteral("Font size"));
+    // On Linux the bus names a combo box by its text; a screen reader says
+    // the name of the label that stands for it.
+    for (const auto& [combo, name] : {std::pair{Combo1, QStringLiteral("Font")}, {Combo2, QStringLiteral("Font size")}}) {
+        combo->setAccessibleName(name);
+        auto* label = new QLabel(name, this);
+        label->setBuddy(combo);
+        label->hide();
+    }
     Check1->setAccessibleName(Label2->text());
     Check2->setAccessibleName(Label3->text());
     Text1->setAccessibleName(QStringLiteral("Signature text"));
