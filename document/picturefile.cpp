@@ -1,5 +1,8 @@
 #include "document/picturefile.h"
 
+#include "document/bmpreader.h"
+#include "document/bytes.h"
+#include "document/pngreader.h"
 #include "editor/editor.h"
 #include "editor/errors.h"
 #include "editor/surface.h"
@@ -24,118 +27,6 @@ AppError fileError(AppError::Number number, const QString& path)
 {
     return AppError(number, QStringLiteral("%1: %2").arg(AppError::describe(number), path));
 }
-
-quint32 le32(const QByteArray& b, int at)
-{
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | quint8(b[at + i]);
-    return v;
-}
-
-quint16 le16(const QByteArray& b, int at)
-{
-    return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8));
-}
-
-// Qt reads a bitmap whose pixel rows are cut short as if the rest were
-// black: the rows the header promises must all be in the file.
-bool bitmapComplete(QIODevice& file)
-{
-    file.seek(0);
-    const QByteArray h = file.read(30);
-    if (h.size() < 26)
-        return false;
-    const quint32 offset = le32(h, 10);
-    const quint32 headerSize = le32(h, 14);
-    qint64 width = 0;
-    qint64 height = 0;
-    quint32 bits = 0;
-    quint32 compression = 0;
-    if (headerSize == 12) {
-        width = le16(h, 18);
-        height = le16(h, 20);
-        bits = le16(h, 24);
-    } else {
-        if (h.size() < 30)
-            return false;
-        width = qint32(le32(h, 18));
-        height = qint32(le32(h, 22));
-        bits = le16(h, 28);
-        const QByteArray more = file.read(4);
-        if (more.size() < 4)
-            return false;
-        compression = le32(more, 0);
-    }
-    // A header that Qt reads one way and these numbers another is lying.
-    width = std::abs(width);
-    height = std::abs(height);
-    if (width > MaxPictureSide || height > MaxPictureSide)
-        return false;
-    // Run-length data has no fixed size; its decoder stops at its end.
-    constexpr quint32 Rgb = 0, BitFields = 3;
-    if (compression != Rgb && compression != BitFields)
-        return true;
-    if (bits == 0 || bits > 32)
-        return false;
-    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    return file.size() >= qint64(offset) + rowBytes * height;
-}
-
-// However its header is read, a bitmap needs some bytes for its pixels: even
-// run-length codes cover at most a few hundred pixels a byte. A file far too
-// small for the size Qt reads from it claims what it cannot hold.
-bool bitmapBigEnough(const QIODevice& file, QSize size)
-{
-    constexpr qint64 MostPixelsAByte = 1024;
-    return file.size() * MostPixelsAByte >= qint64(size.width()) * size.height();
-}
-
-// A file's bytes in order, a block at a time, so that no file is held whole.
-class Bytes {
-public:
-    explicit Bytes(QIODevice& device) : m_device(device) {}
-
-    bool next(quint8& byte)
-    {
-        if (m_at == m_block.size() && !fill())
-            return false;
-        byte = quint8(m_block[m_at++]);
-        return true;
-    }
-    // Moves to the next byte that is `wanted`; false when there is none.
-    bool toNext(char wanted)
-    {
-        for (;;) {
-            const char* begin = m_block.constData() + m_at;
-            if (const void* found = std::memchr(begin, wanted, size_t(m_block.size() - m_at))) {
-                m_at += static_cast<const char*>(found) - begin;
-                return true;
-            }
-            if (!fill())
-                return false;
-        }
-    }
-    bool skip(qint64 count)
-    {
-        const qint64 here = std::min<qint64>(count, m_block.size() - m_at);
-        m_at += here;
-        count -= here;
-        return count == 0 || m_device.skip(count) == count;
-    }
-
-private:
-    bool fill()
-    {
-        m_block = m_device.read(64 * 1024);
-        m_at = 0;
-        return !m_block.isEmpty();
-    }
-
-    QIODevice& m_device;
-    QByteArray m_block;
-    qsizetype m_at = 0;
-};
 
 // A JPEG is complete when its segments lead to the end-of-image marker;
 // whatever follows (a phone's motion photo appends a video) is not read. A
@@ -207,6 +98,59 @@ private:
     int m_failure = 0;
 };
 
+// The formats Qt reads: the top left `part` of the picture, turned upright
+// as the file says.
+QImage readWithQt(QIODevice& device, const QString& path, QSize part)
+{
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        throw fileError(AppError::InvalidPicture, path);
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    // A phone's photo says how the phone was held: it is shown upright.
+    reader.setAutoTransform(true);
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    if (!size.isValid() || size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+        throw fileError(AppError::InvalidPicture, path);
+    const qint64 at = device.pos();
+    if (format == "jpeg" && !jpegComplete(device))
+        throw fileError(AppError::InvalidPicture, path);
+    device.seek(at);
+
+    // Only what the surface shows is read where the format allows it. The
+    // reader clips before it turns the picture: a turned one is read whole
+    // and the upright picture cut.
+    const QSize upright = turn & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
+    const QRect shown(QPoint(0, 0), upright.boundedTo(part));
+    const bool clips = turn == QImageIOHandler::TransformationNone && reader.supportsOption(QImageIOHandler::ClipRect);
+    if (clips)
+        reader.setClipRect(shown);
+    // Qt's default limit refuses large real pictures; allow what this one
+    // needs (decoded at four bytes a pixel), no more.
+    const QSize decoded = clips ? shown.size() : size;
+    const qint64 megabytes = qint64(decoded.width()) * decoded.height() * 4 / (1024 * 1024) + 1;
+    reader.setAllocationLimit(int(std::max<qint64>(megabytes, QImageReader::allocationLimit())));
+
+    // A reader that takes the picture it is given (Qt's JPEG reader does)
+    // writes into one that starts blank, so that whatever it may leave
+    // unwritten is never memory's old contents.
+    QImage image;
+    const QImage::Format pixels = reader.imageFormat();
+    if (pixels != QImage::Format_Invalid && pixels != QImage::Format_Mono && pixels != QImage::Format_MonoLSB
+        && pixels != QImage::Format_Indexed8) {
+        image = QImage(decoded, pixels);
+        image.fill(image.hasAlphaChannel() ? Qt::transparent : Qt::white);
+    }
+    if (!reader.read(&image))
+        throw AppError(AppError::InvalidPicture,
+                       QStringLiteral("%1: %2 (%3)").arg(AppError::describe(AppError::InvalidPicture), path,
+                                                           reader.errorString()));
+    if (image.size() != shown.size())
+        image = image.copy(shown);
+    return image;
+}
+
 void putOpened(Editor& editor, const QImage& picture)
 {
     // The opened file replaces the drawing: keep it for undo first.
@@ -241,49 +185,18 @@ QImage readPicture(QIODevice& device, const QString& path, QSize shown)
 {
     if (!device.isSequential() && device.size() > MostPictureFileBytes)
         throw fileError(AppError::InvalidPicture, path);
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        throw fileError(AppError::InvalidPicture, path);
-    const QByteArray format = reader.format();
-    QSize size = reader.size();
-    // A bitmap stored top down says so with a negative height.
-    if (format == "bmp")
-        size.setHeight(std::abs(size.height()));
-    // A phone's photo says how the phone was held: it is shown upright.
-    reader.setAutoTransform(true);
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    if (!size.isValid() || size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
-        throw fileError(AppError::InvalidPicture, path);
-    const qint64 at = device.pos();
-    const bool complete = format == "bmp"    ? bitmapBigEnough(device, size) && bitmapComplete(device)
-                          : format == "jpeg" ? jpegComplete(device)
-                                             : true;
-    if (!complete)
-        throw fileError(AppError::InvalidPicture, path);
-    device.seek(at);
-
-    // Only what the surface shows is read where the format allows it. The
-    // reader clips before it turns the picture: a turned one is read whole
-    // and the upright picture cut.
-    const QSize upright = turn & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
-    const QRect part(QPoint(0, 0), upright.boundedTo(shown.expandedTo(QSize(1, 1))));
-    const bool clips = turn == QImageIOHandler::TransformationNone && reader.supportsOption(QImageIOHandler::ClipRect);
-    if (clips)
-        reader.setClipRect(part);
-    // Qt's default limit refuses large real pictures; allow what this one
-    // needs (decoded at four bytes a pixel), no more.
-    const QSize decoded = clips ? part.size() : size;
-    const qint64 megabytes = qint64(decoded.width()) * decoded.height() * 4 / (1024 * 1024) + 1;
-    reader.setAllocationLimit(int(std::max<qint64>(megabytes, QImageReader::allocationLimit())));
-
-    QImage image = reader.read();
-    if (image.isNull())
-        throw AppError(AppError::InvalidPicture,
-                       QStringLiteral("%1: %2 (%3)").arg(AppError::describe(AppError::InvalidPicture), path,
-                                                           reader.errorString()));
-    if (image.size() != part.size())
-        image = image.copy(part);
+    // Bitmaps and PNG files are read by readers of the program's own, which
+    // show exactly what the file holds; other formats by Qt's.
+    const QByteArray start = device.peek(8);
+    const QSize part = shown.expandedTo(QSize(1, 1));
+    QImage image;
+    if (looksLikeBitmap(start) || looksLikePng(start)) {
+        image = looksLikePng(start) ? readPng(device, part) : readBitmap(device, part);
+        if (image.isNull())
+            throw fileError(AppError::InvalidPicture, path);
+    } else {
+        image = readWithQt(device, path, part);
+    }
     if (shown.isEmpty())
         return {};
     return image;

@@ -1,6 +1,8 @@
 // libFuzzer target: bytes as a picture file, through Open's own reading and
-// onto a small surface.
+// onto a small surface; bitmaps and PNG files read for a larger surface too.
+#include "document/bmpreader.h"
 #include "document/picturefile.h"
+#include "document/pngreader.h"
 #include "editor/editor.h"
 #include "editor/errors.h"
 #include "editor/surface.h"
@@ -37,6 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         openPicture(editor, buffer, QStringLiteral("fuzz"));
     } catch (const AppError&) {
         // Refused, as Open refuses it: the drawing stays.
+    }
+    // The program's own readers decode only the part a surface shows: it
+    // must be the top left of what a larger surface shows. (Rows below a
+    // small surface are not decoded, so only a file both read is compared.)
+    if (looksLikeBitmap(bytes) || looksLikePng(bytes)) {
+        QImage small;
+        QImage large;
+        try {
+            small = readPicture(buffer, QStringLiteral("fuzz"), QSize(64, 48));
+            large = readPicture(buffer, QStringLiteral("fuzz"), QSize(256, 256));
+        } catch (const AppError&) {
+            return 0;
+        }
+        if (small != large.copy(0, 0, small.width(), small.height()))
+            __builtin_trap();
     }
     return 0;
 }

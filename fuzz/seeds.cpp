@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed corpus into the folder given: tiny pictures of
-// every kind Open reads, bitmaps of each bit depth and compression, and cut
-// and lying variants of them.
+// every kind Open reads, bitmaps of each header, bit depth and compression,
+// PNG files of each colour type and depth, and cut and lying variants of
+// them.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -9,41 +10,11 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "tests/picturebuilders.h"
+
+using namespace pictra::testfiles;
+
 namespace {
-
-void put16(QByteArray& b, quint16 v)
-{
-    b.append(char(v & 0xFF)).append(char(v >> 8));
-}
-
-void put32(QByteArray& b, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
-
-// A Windows bitmap with an information header of 40 bytes.
-QByteArray bitmap(int w, int h, quint16 bits, quint32 compression, const QByteArray& extra, const QByteArray& pixels)
-{
-    QByteArray info;
-    put32(info, 40);
-    put32(info, quint32(w));
-    put32(info, quint32(h));
-    put16(info, 1);
-    put16(info, bits);
-    put32(info, compression);
-    put32(info, quint32(pixels.size()));
-    put32(info, 3780);
-    put32(info, 3780);
-    put32(info, bits <= 8 ? quint32(extra.size() / 4) : 0);
-    put32(info, 0);
-    QByteArray file("BM");
-    const quint32 offset = 14 + quint32(info.size() + extra.size());
-    put32(file, offset + quint32(pixels.size()));
-    put32(file, 0);
-    put32(file, offset);
-    return file + info + extra + pixels;
-}
 
 QByteArray palette(int colours)
 {
@@ -53,7 +24,7 @@ QByteArray palette(int colours)
     return p;
 }
 
-QByteArray rows(int w, int h, int bits)
+QByteArray filler(int w, int h, int bits)
 {
     const int rowBytes = (w * bits + 31) / 32 * 4;
     QByteArray p(rowBytes * h, '\0');
@@ -98,43 +69,75 @@ int main(int argc, char** argv)
 
     QList<QPair<QString, QByteArray>> seeds;
     const int w = 7, h = 5;
-    seeds.append({"bmp1", bitmap(w, h, 1, 0, palette(2), rows(w, h, 1))});
-    seeds.append({"bmp4", bitmap(w, h, 4, 0, palette(16), rows(w, h, 4))});
-    seeds.append({"bmp8", bitmap(w, h, 8, 0, palette(256), rows(w, h, 8))});
-    seeds.append({"bmp16", bitmap(w, h, 16, 0, {}, rows(w, h, 16))});
-    QByteArray masks565;
-    put32(masks565, 0xF800);
-    put32(masks565, 0x07E0);
-    put32(masks565, 0x001F);
-    seeds.append({"bmp16-565", bitmap(w, h, 16, 3, masks565, rows(w, h, 16))});
-    seeds.append({"bmp24", bitmap(w, h, 24, 0, {}, rows(w, h, 24))});
-    seeds.append({"bmp24-topdown", bitmap(w, -h, 24, 0, {}, rows(w, h, 24))});
-    seeds.append({"bmp32", bitmap(w, h, 32, 0, {}, rows(w, h, 32))});
-    QByteArray masks32;
-    put32(masks32, 0x00FF0000);
-    put32(masks32, 0x0000FF00);
-    put32(masks32, 0x000000FF);
-    seeds.append({"bmp32-fields", bitmap(w, h, 32, 3, masks32, rows(w, h, 32))});
+    const auto plain = [&](int bits, int height = h) {
+        return Bitmap{.width = w, .height = height, .bits = bits,
+                      .palette = bits <= 8 ? palette(1 << bits) : QByteArray(), .pixels = filler(w, h, bits)};
+    };
+    seeds.append({"bmp1", plain(1).file()});
+    seeds.append({"bmp2", plain(2).file()});
+    seeds.append({"bmp4", plain(4).file()});
+    seeds.append({"bmp8", plain(8).file()});
+    seeds.append({"bmp16", plain(16).file()});
+    seeds.append({"bmp24", plain(24).file()});
+    seeds.append({"bmp24-topdown", plain(24, -h).file()});
+    seeds.append({"bmp32", plain(32).file()});
+    // Every header size, OS/2's old and new and Windows' with the bit fields
+    // in it or after it.
+    for (const int header : {12, 16, 40, 52, 56, 64, 108, 124}) {
+        Bitmap b = plain(8);
+        b.headerSize = header;
+        if (header == 12)
+            b.palette = paletteOf({qRgb(255, 0, 0), qRgb(0, 0, 255)}, 3);
+        seeds.append({QStringLiteral("bmp8-header%1").arg(header), b.file()});
+        if (header >= 40 && header != 64) {
+            Bitmap f = plain(32);
+            f.headerSize = header;
+            f.compression = 3;
+            f.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000};
+            seeds.append({QStringLiteral("bmp32-fields-header%1").arg(header), f.file()});
+        }
+    }
+    Bitmap fields16 = plain(16);
+    fields16.compression = 3;
+    fields16.masks = {0xF800, 0x07E0, 0x001F};
+    seeds.append({"bmp16-565", fields16.file()});
+    fields16.compression = 6;
+    fields16.masks = {0x8000, 0x7FC0, 0x0030, 0x000F};
+    seeds.append({"bmp16-1924", fields16.file()});
     // Run-length: runs, an absolute stretch, a delta, line ends and the end.
     const QByteArray rle8("\x03\x01\x00\x03\x02\x05\x07\x00\x00\x00\x00\x02\x01\x01\x04\x09\x00\x00\x00\x01", 20);
-    seeds.append({"bmp8-rle", bitmap(w, h, 8, 1, palette(256), rle8)});
+    seeds.append({"bmp8-rle", Bitmap{.width = w, .height = h, .bits = 8, .compression = 1, .palette = palette(256), .pixels = rle8}.file()});
     const QByteArray rle4("\x05\x12\x00\x04\x34\x56\x00\x00\x07\xAB\x00\x00\x00\x01", 14);
-    seeds.append({"bmp4-rle", bitmap(w, h, 4, 2, palette(16), rle4)});
-    // The old, short information header of 12 bytes.
-    {
-        QByteArray core;
-        put32(core, 12);
-        put16(core, quint16(w));
-        put16(core, quint16(h));
-        put16(core, 1);
-        put16(core, 24);
-        QByteArray file("BM");
-        const QByteArray px = rows(w, h, 24);
-        put32(file, quint32(26 + px.size()));
-        put32(file, 0);
-        put32(file, 26);
-        seeds.append({"bmp-core", file + core + px});
+    seeds.append({"bmp4-rle", Bitmap{.width = w, .height = h, .bits = 4, .compression = 2, .palette = palette(16), .pixels = rle4}.file()});
+    const QByteArray rle24("\x02\x01\x02\x03\x00\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x00\x00\x02\x01\x01\x00\x01", 22);
+    seeds.append({"bmp24-rle-os2", Bitmap{.headerSize = 64, .width = w, .height = h, .bits = 24, .compression = 4, .pixels = rle24}.file()});
+    // PNG files of every colour type and depth; 16 bits with a transparent
+    // colour; interlaced.
+    const auto samples = [&](int channels, int most) {
+        std::vector<std::vector<quint16>> rows(size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < w * channels; ++i)
+                rows[size_t(y)].push_back(quint16((y * 131 + i * 71) % (most + 1)));
+        return rows;
+    };
+    for (const auto& [type, depth] : std::initializer_list<std::pair<int, int>>{
+             {0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}}) {
+        const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+        Png png{.width = w, .height = h, .depth = depth, .type = type, .samples = samples(channels, (1 << depth) - 1)};
+        if (type == 3)
+            png.palette = QByteArray(3 << depth, '\x40');
+        if (type == 0)
+            png.transparent = big16s({3});
+        if (type == 2)
+            png.transparent = big16s({1, 2, 3});
+        if (type == 3)
+            png.transparent = bytes({0, 128});
+        seeds.append({QStringLiteral("png-type%1-depth%2").arg(type).arg(depth), png.file()});
+        png.interlaced = true;
+        seeds.append({QStringLiteral("png-type%1-depth%2-interlaced").arg(type).arg(depth), png.file()});
     }
+    // The old, short information header of 12 bytes.
+    seeds.append({"bmp-core", Bitmap{.headerSize = 12, .width = w, .height = h, .pixels = filler(w, h, 24)}.file()});
     // What Save writes.
     {
         QByteArray bytes;

@@ -1,0 +1,230 @@
+#pragma once
+
+// Picture files built byte by byte, for the tests and the fuzzer's seeds:
+// bitmaps with any header, palette and pixel layout, and PNG files of any
+// depth and colour type, interlaced or not.
+#include <QByteArray>
+#include <QColor>
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+namespace pictra::testfiles {
+
+inline void put16(QByteArray& b, quint32 v)
+{
+    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+
+inline void put32(QByteArray& b, quint32 v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+inline void putBig32(QByteArray& b, quint32 v)
+{
+    for (int i = 3; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A bitmap file: the information header of `headerSize` bytes (12 the old
+// OS/2 one; 16 to 64 OS/2's newer one, whose fields past the first 40
+// are left zero; 40, 52, 56, 108 or 124 Windows'), bit fields in the header
+// where it has room for them and after it otherwise, the palette as stored,
+// then the pixels.
+struct Bitmap {
+    int headerSize = 40;
+    int width = 0;
+    int height = 0; // negative: stored top down
+    int bits = 24;
+    quint32 compression = 0;
+    std::vector<quint32> masks = {};
+    QByteArray palette = {};
+    QByteArray pixels = {};
+    quint32 colours = 0;
+
+    QByteArray file() const
+    {
+        QByteArray info;
+        put32(info, quint32(headerSize));
+        if (headerSize == 12) {
+            put16(info, quint32(width));
+            put16(info, quint32(height));
+            put16(info, 1);
+            put16(info, quint32(bits));
+        } else {
+            put32(info, quint32(width));
+            put32(info, quint32(height));
+            put16(info, 1);
+            put16(info, quint32(bits));
+            put32(info, compression);
+            put32(info, quint32(pixels.size()));
+            put32(info, 2835);
+            put32(info, 2835);
+            put32(info, colours);
+            put32(info, 0);
+            for (const quint32 mask : masks)
+                put32(info, mask);
+            info = info.leftJustified(headerSize, '\0');
+        }
+        // Bit fields a Windows header has no room for follow it.
+        const bool windows = headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize >= 108;
+        const QByteArray afterHeader = windows ? info.mid(headerSize) : QByteArray();
+        info.truncate(headerSize);
+        QByteArray file("BM");
+        const quint32 offset = quint32(14 + info.size() + afterHeader.size() + palette.size());
+        put32(file, offset + quint32(pixels.size()));
+        put32(file, 0);
+        put32(file, offset);
+        return file + info + afterHeader + palette + pixels;
+    }
+};
+
+// Rows of bytes, each padded to four.
+inline QByteArray rows(std::initializer_list<QByteArray> list)
+{
+    QByteArray out;
+    for (QByteArray row : list) {
+        while (row.size() % 4 != 0)
+            row.append('\0');
+        out += row;
+    }
+    return out;
+}
+
+inline QByteArray bytes(std::initializer_list<int> list)
+{
+    QByteArray b;
+    for (int v : list)
+        b.append(char(v));
+    return b;
+}
+
+inline QByteArray le16s(std::initializer_list<quint32> list)
+{
+    QByteArray b;
+    for (quint32 v : list)
+        put16(b, v);
+    return b;
+}
+
+inline QByteArray le32s(std::initializer_list<quint32> list)
+{
+    QByteArray b;
+    for (quint32 v : list)
+        put32(b, v);
+    return b;
+}
+
+// Palette entries: blue, green, red and (but in the old OS/2 header) a zero.
+inline QByteArray paletteOf(std::initializer_list<QRgb> colours, int entry = 4)
+{
+    QByteArray p;
+    for (QRgb c : colours) {
+        p.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+        if (entry == 4)
+            p.append('\0');
+    }
+    return p;
+}
+
+inline quint32 crc32(const QByteArray& data)
+{
+    quint32 c = 0xFFFFFFFF;
+    for (const char ch : data) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+inline QByteArray chunk(const char* type, const QByteArray& data)
+{
+    QByteArray c;
+    putBig32(c, quint32(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    c += body;
+    putBig32(c, crc32(body));
+    return c;
+}
+
+// A PNG file of samples as stored (channel values of `depth` bits), each
+// row with no filter, interlaced or not.
+struct Png {
+    int width = 0;
+    int height = 0;
+    int depth = 8;
+    int type = 2; // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    std::vector<std::vector<quint16>> samples = {}; // a row's channels one after the other
+    QByteArray palette = {};
+    QByteArray transparent = {}; // the tRNS chunk's data
+    bool interlaced = false;
+
+    int channels() const { return type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1; }
+
+    QByteArray file() const
+    {
+        QByteArray header;
+        putBig32(header, quint32(width));
+        putBig32(header, quint32(height));
+        header += bytes({depth, type, 0, 0, interlaced ? 1 : 0});
+        QByteArray raw;
+        // Adam7's passes: first column and row, then the steps.
+        const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        const int single[1][4] = {{0, 0, 1, 1}};
+        const int (*plan)[4] = interlaced ? passes : single;
+        for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
+            const auto [x0, y0, dx, dy] = plan[p];
+            if (x0 >= width)
+                continue;
+            for (int y = y0; y < height; y += dy) {
+                raw.append('\0'); // no filter
+                quint32 bits = 0;
+                int count = 0;
+                for (int x = x0; x < width; x += dx) {
+                    for (int c = 0; c < channels(); ++c) {
+                        const quint16 v = samples[size_t(y)][size_t(x * channels() + c)];
+                        if (depth == 16) {
+                            raw.append(char(v >> 8)).append(char(v & 0xFF));
+                        } else {
+                            bits = bits << depth | v;
+                            count += depth;
+                            if (count == 8) {
+                                raw.append(char(bits));
+                                bits = 0;
+                                count = 0;
+                            }
+                        }
+                    }
+                }
+                if (count > 0)
+                    raw.append(char(bits << (8 - count)));
+            }
+        }
+        QByteArray file("\x89PNG\r\n\x1a\n");
+        file += chunk("IHDR", header);
+        // A gamma that would change every value if it were applied.
+        QByteArray gamma;
+        putBig32(gamma, 100000);
+        file += chunk("gAMA", gamma);
+        if (!palette.isEmpty())
+            file += chunk("PLTE", palette);
+        if (!transparent.isEmpty())
+            file += chunk("tRNS", transparent);
+        file += chunk("IDAT", qCompress(raw).mid(4)); // without Qt's length in front
+        return file + chunk("IEND", {});
+    }
+};
+
+inline QByteArray big16s(std::initializer_list<quint32> list)
+{
+    QByteArray b;
+    for (quint32 v : list)
+        b.append(char(v >> 8)).append(char(v & 0xFF));
+    return b;
+}
+
+} // namespace pictra::testfiles
