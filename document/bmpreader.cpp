@@ -2,6 +2,7 @@
 
 #include "document/bytes.h"
 #include "document/picturefile.h"
+#include "editor/rasterimage.h"
 
 #include <array>
 #include <bit>
@@ -147,7 +148,8 @@ std::optional<Layout> layoutOf(QIODevice& device)
     } else if (b > 16) {
         l.masks = {0xFF0000, 0x00FF00, 0x0000FF, 0};
     }
-    if (l.offset < after)
+    // The pixels come after the header and in the file.
+    if (l.offset < after || l.offset >= device.size())
         return {};
 
     // The palette: as many colours as the header says and the room before
@@ -339,7 +341,7 @@ QImage readBitmap(QIODevice& device, QSize shown)
     if (device.size() * MostPixelsAByte < l->width * l->height)
         return {};
     const QSize part(int(std::min<qint64>(l->width, shown.width())), int(std::min<qint64>(l->height, shown.height())));
-    QImage image(part, l->runLength() || l->alpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image = newRasterImage(part, l->runLength() || l->alpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
     if (l->runLength()) {

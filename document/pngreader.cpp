@@ -2,6 +2,7 @@
 
 #include "document/bytes.h"
 #include "document/picturefile.h"
+#include "editor/rasterimage.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -61,7 +62,7 @@ bool decode(png_structp png, png_infop info, Decoding& d)
 
     const int w = int(std::min<png_uint_32>(width, png_uint_32(d.shown.width())));
     const int h = int(std::min<png_uint_32>(height, png_uint_32(d.shown.height())));
-    d.image = QImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    d.image = newRasterImage(QSize(w, h), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (d.image.isNull())
         return false;
     d.scratch.assign(rowBytes, 0);

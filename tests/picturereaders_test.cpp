@@ -234,6 +234,8 @@ TEST(PictureReaders, RefusesWhatIsNoBitmapItCanRead)
         {"no width", flat.file()},
         {"wider than any picture", wide.file()},
         {"pixels that start inside the header", inHeader},
+        {"run-length pixels that start past the end",
+         Bitmap{.width = 2, .height = 2, .bits = 8, .compression = 1, .palette = paletteOf({Red})}.file()},
         {"a cut header", file.left(30)},
         {"a cut palette", Bitmap{.width = 1, .height = 1, .bits = 8, .palette = paletteOf({Red, Green})}.file().chopped(3)},
         {"cut rows", file.chopped(1)},
@@ -279,6 +281,30 @@ TEST(PictureReaders, PngKeepsItsStoredValuesAndTransparency)
         EXPECT_EQ(errorOf([&] { read = opened(c.png.file()); }), 0) << c.name;
         EXPECT_EQ(pixelsOf(read), pixelsOf(c.expected)) << c.name;
     }
+}
+
+TEST(PictureReaders, RefusesWhatIsNoPngItCanRead)
+{
+    const Png good{.width = 2, .height = 1, .samples = {{1, 2, 3, 4, 5, 6}}};
+    Png wide = good;
+    wide.width = MaxPictureSide + 1;
+    Png noPalette = good;
+    noPalette.type = 3;
+    noPalette.samples = {{0, 1}};
+    QByteArray broken = good.file();
+    broken[broken.indexOf("IDAT") + 4] = '\x00'; // no zlib stream
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"wider than any picture", wide.file()},
+        {"a palette picture without its palette", noPalette.file()},
+        {"pixels that are no zlib stream", broken},
+        {"no end chunk", good.file().chopped(12)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf([&] { opened(c.file); }), 481) << c.name;
+    EXPECT_EQ(errorOf([&] { opened(good.file()); }), 0);
 }
 
 // Only the top left part a surface shows is decoded, yet a file cut
