@@ -114,11 +114,11 @@ int main(int argc, char** argv)
     // PNG files of every colour type and depth; 16 bits with a transparent
     // colour; interlaced.
     const auto samples = [&](int channels, int most) {
-        std::vector<std::vector<quint16>> rows(size_t(h));
+        std::vector<std::vector<quint16>> grid(static_cast<size_t>(h));
         for (int y = 0; y < h; ++y)
             for (int i = 0; i < w * channels; ++i)
-                rows[size_t(y)].push_back(quint16((y * 131 + i * 71) % (most + 1)));
-        return rows;
+                grid[size_t(y)].push_back(quint16((y * 131 + i * 71) % (most + 1)));
+        return grid;
     };
     for (const auto& [type, depth] : std::initializer_list<std::pair<int, int>>{
              {0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}}) {
