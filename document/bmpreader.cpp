@@ -122,7 +122,8 @@ std::optional<Layout> layoutOf(QIODevice& device)
     const bool known = (l.compression == Rgb && (b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32))
                        || (l.compression == Rle8 && b == 8) || (l.compression == Rle4 && b == 4)
                        || (l.compression == Rle24 && b == 24)
-                       || ((l.compression == BitFields || l.compression == AlphaBitFields) && (b == 16 || b == 24 || b == 32));
+                       || ((l.compression == BitFields || l.compression == AlphaBitFields)
+                           && (b == 16 || b == 24 || b == 32));
     if (!known)
         return {};
 

@@ -106,11 +106,19 @@ int main(int argc, char** argv)
     seeds.append({"bmp16-1924", fields16.file()});
     // Run-length: runs, an absolute stretch, a delta, line ends and the end.
     const QByteArray rle8("\x03\x01\x00\x03\x02\x05\x07\x00\x00\x00\x00\x02\x01\x01\x04\x09\x00\x00\x00\x01", 20);
-    seeds.append({"bmp8-rle", Bitmap{.width = w, .height = h, .bits = 8, .compression = 1, .palette = palette(256), .pixels = rle8}.file()});
+    seeds.append({"bmp8-rle",
+                  Bitmap{.width = w, .height = h, .bits = 8, .compression = 1, .palette = palette(256), .pixels = rle8}
+                      .file()});
     const QByteArray rle4("\x05\x12\x00\x04\x34\x56\x00\x00\x07\xAB\x00\x00\x00\x01", 14);
-    seeds.append({"bmp4-rle", Bitmap{.width = w, .height = h, .bits = 4, .compression = 2, .palette = palette(16), .pixels = rle4}.file()});
-    const QByteArray rle24("\x02\x01\x02\x03\x00\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x00\x00\x02\x01\x01\x00\x01", 22);
-    seeds.append({"bmp24-rle-os2", Bitmap{.headerSize = 64, .width = w, .height = h, .bits = 24, .compression = 4, .pixels = rle24}.file()});
+    seeds.append({"bmp4-rle",
+                  Bitmap{.width = w, .height = h, .bits = 4, .compression = 2, .palette = palette(16), .pixels = rle4}
+                      .file()});
+    // OS/2's run-length coding of 24-bit pixels.
+    const QByteArray rle24("\x02\x01\x02\x03\x00\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x00\x00\x02\x01\x01\x00\x01",
+                           22);
+    seeds.append({"bmp24-rle-os2",
+                  Bitmap{.headerSize = 64, .width = w, .height = h, .bits = 24, .compression = 4, .pixels = rle24}
+                      .file()});
     // PNG files of every colour type and depth; 16 bits with a transparent
     // colour; interlaced.
     const auto samples = [&](int channels, int most) {
@@ -120,10 +128,11 @@ int main(int argc, char** argv)
                 grid[size_t(y)].push_back(quint16((y * 131 + i * 71) % (most + 1)));
         return grid;
     };
-    for (const auto& [type, depth] : std::initializer_list<std::pair<int, int>>{
-             {0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}}) {
-        const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
-        Png png{.width = w, .height = h, .depth = depth, .type = type, .samples = samples(channels, (1 << depth) - 1)};
+    const std::pair<int, int> kinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16},
+                                         {3, 1}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+    for (const auto& [type, depth] : kinds) {
+        Png png{.width = w, .height = h, .depth = depth, .type = type};
+        png.samples = samples(png.channels(), (1 << depth) - 1);
         if (type == 3)
             png.palette = QByteArray(3 << depth, '\x40');
         if (type == 0)
