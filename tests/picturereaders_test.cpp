@@ -53,6 +53,13 @@ std::string pixelsOf(const QImage& img)
     return s;
 }
 
+void expectOpens(const char* name, const QByteArray& file, const QImage& expected)
+{
+    QImage read;
+    EXPECT_EQ(errorOf([&] { read = opened(file); }), 0) << name;
+    EXPECT_EQ(pixelsOf(read), pixelsOf(expected)) << name;
+}
+
 constexpr QRgb Clear = 0; // transparent: unwritten
 const QRgb White = qRgb(255, 255, 255);
 const QRgb Black = qRgb(0, 0, 0);
@@ -112,11 +119,8 @@ TEST(PictureReaders, BitFieldsOfAnyWidthScaleToTheFullRange)
           .pixels = le32s({0x00123456})},
          picture(1, 1, {qRgb(0x12, 0x34, 0x56)})},
     };
-    for (const auto& c : cases) {
-        QImage read;
-        EXPECT_EQ(errorOf([&] { read = opened(c.bmp.file()); }), 0) << c.name;
-        EXPECT_EQ(pixelsOf(read), pixelsOf(c.expected)) << c.name;
-    }
+    for (const auto& c : cases)
+        expectOpens(c.name, c.bmp.file(), c.expected);
 }
 
 // Every header (OS/2's old 12 bytes and newer 16 to 64, Windows' 40 to 124),
@@ -169,11 +173,8 @@ TEST(PictureReaders, EveryBitmapHeaderAndPaletteOpens)
         {"bottom up", {.width = 1, .height = 2, .pixels = rows({bytes({0, 0, 255}), bytes({255, 0, 0})})},
          picture(1, 2, {Blue, Red})},
     };
-    for (const auto& c : cases) {
-        QImage read;
-        EXPECT_EQ(errorOf([&] { read = opened(c.bmp.file()); }), 0) << c.name;
-        EXPECT_EQ(pixelsOf(read), pixelsOf(c.expected)) << c.name;
-    }
+    for (const auto& c : cases)
+        expectOpens(c.name, c.bmp.file(), c.expected);
 }
 
 // Run-length codes may leave pixels unwritten (a jump, a line's early end,
@@ -214,11 +215,8 @@ TEST(PictureReaders, PixelsThatRunLengthCodesSkipAreTransparent)
              return img;
          }()},
     };
-    for (const auto& c : cases) {
-        QImage read;
-        EXPECT_EQ(errorOf([&] { read = opened(c.bmp.file()); }), 0) << c.name;
-        EXPECT_EQ(pixelsOf(read), pixelsOf(c.expected)) << c.name;
-    }
+    for (const auto& c : cases)
+        expectOpens(c.name, c.bmp.file(), c.expected);
 }
 
 TEST(PictureReaders, RefusesWhatIsNoBitmapItCanRead)
@@ -297,11 +295,8 @@ TEST(PictureReaders, PngKeepsItsStoredValuesAndTransparency)
          picture(3, 3, {qRgb(1, 1, 1), qRgb(2, 2, 2), qRgb(3, 3, 3), qRgb(4, 4, 4), qRgb(5, 5, 5), qRgb(6, 6, 6),
                         qRgb(7, 7, 7), qRgb(8, 8, 8), qRgb(9, 9, 9)})},
     };
-    for (const auto& c : cases) {
-        QImage read;
-        EXPECT_EQ(errorOf([&] { read = opened(c.png.file()); }), 0) << c.name;
-        EXPECT_EQ(pixelsOf(read), pixelsOf(c.expected)) << c.name;
-    }
+    for (const auto& c : cases)
+        expectOpens(c.name, c.png.file(), c.expected);
 }
 
 TEST(PictureReaders, RefusesWhatIsNoPngItCanRead)
