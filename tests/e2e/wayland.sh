@@ -7,7 +7,7 @@
 # left drag paints exactly the brush's black ribbon where the pointer went,
 # and Ctrl+Z takes it away; F5 shows the preview over the whole screen and
 # "Back" closes it; the rainbow strip shows Custom Colours, whose error box
-# gives the focus back to it, so that the user's next keys land in its field,
+# gives the focus back to it, so that the user's next key lands in its field,
 # and "Apply" closes it; the music player's dialog floats over the main window
 # instead of taking a tile beside it; Ctrl+E shows the exit confirmation,
 # whose "Yes" ends the program with status 0. Where each window landed is
@@ -130,20 +130,22 @@ wait_for 10 preview_gone || fail "\"Back\" did not close the preview"
 pointer move $((mx + 36)) $((my + menu_h + 32)) wait 100 click left
 opened "Custom Colours" "the rainbow strip"
 ux=$wx uy=$wy
-# 300 in Red (its field at 288 + 40, 48 + 12) is out of range: the error box.
+# 0300 in Red (its field at 288 + 40, 48 + 12) is out of range: the error
+# box. Typed after the 0 in the field, without selecting anything: Qt's
+# Wayland clipboard keeps a selection's data past the end, which the
+# sanitizer run would report.
 pointer move $((ux + 328)) $((uy + 60)) wait 100 click left
-wtype -M ctrl a -m ctrl
-wtype 300
-opened "Error: 380" "300 in Red"
+wtype -k End 300
+opened "Error: 380" "0300 in Red"
 wtype -k Return
 wait_for 10 window_gone "Error: 380" || fail "Return did not close the error box"
 wait_for 10 window_focused "Custom Colours" || fail "after the error box the focus is on $(focused_title), not Custom Colours"
-# The user types on: 12 reaches Red, and the mix (at 100, 200) shows it.
-wtype -M ctrl a -m ctrl
-wtype 12
+# The user types on: a BackSpace leaves 030 in Red, and the mix (at 100,
+# 200) shows it.
+wtype -k BackSpace
 mix() { shot; pixel $((ux + 100)) $((uy + 200)); }
 mix_is() { [ "$(mix)" = "$1" ]; }
-wait_for 5 mix_is '#0C0000' || fail "12 typed after the box did not reach Red: the mix shows $(mix)"
+wait_for 5 mix_is '#1E0000' || fail "BackSpace after the box did not reach Red: the mix shows $(mix)"
 # "Apply" (at 296 + 30, 152 + 12) closes it.
 pointer move $((ux + 326)) $((uy + 164)) wait 100 click left
 wait_for 10 window_gone "Custom Colours" || fail "\"Apply\" did not close Custom Colours"
