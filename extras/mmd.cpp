@@ -118,7 +118,15 @@ mmd::mmd(QWidget* parent)
 void mmd::Form_Load()
 {
     askForFile();
-    Timer1->start();
+    startHandOver();
+}
+
+void mmd::startHandOver()
+{
+    // The name changes only when a dialog closes: while it is empty, a tick
+    // has nothing to do, and the timer would only wake the program.
+    if (!m_fileName.isEmpty())
+        Timer1->start();
 }
 
 void mmd::askForFile()
@@ -169,7 +177,7 @@ void mmd::Command2_Click()
     m_retry->stop();
     Timer1->stop();
     askForFile();
-    Timer1->start();
+    startHandOver();
 }
 
 void mmd::Command3_Click()

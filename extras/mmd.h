@@ -48,6 +48,8 @@ public:
 
 private:
     void askForFile();
+    // Starts Timer1 when there is a file to hand over.
+    void startHandOver();
     void playerRejected();
 
     QTimer* m_retry;

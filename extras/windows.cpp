@@ -2,7 +2,10 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QWindow>
 #include <vector>
 
 namespace pictra::windows {
@@ -28,6 +31,46 @@ std::vector<QPointer<QWidget>>& kept()
     static std::vector<QPointer<QWidget>> all;
     return all;
 }
+
+QPointer<QWidget>& mainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Gives every window of the program that is about to map without a shown
+// owner the main window as owner. Qt reads the owner when the window maps,
+// which follows its show event.
+class OwnedByMainWindow : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            adopt(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void adopt(QWidget& window)
+    {
+        const QWidget* main = mainWindow().data();
+        QWindow* handle = window.windowHandle();
+        if (!window.isWindow() || !handle || !main || &window == main || !main->isVisible()
+            || !main->windowHandle())
+            return;
+        // Popups and tool tips are placed by Qt against their own parent.
+        if (handle->type() == Qt::Popup || handle->type() == Qt::ToolTip)
+            return;
+        // A dialog's own window owns it while that one is up; the music
+        // player's file dialog comes before the player itself.
+        if (const QWindow* owner = handle->transientParent(); !owner || !owner->isVisible())
+            handle->setTransientParent(main->windowHandle());
+        if (window.windowState() & Qt::WindowMaximized)
+            window.setWindowState((window.windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+    }
+};
 } // namespace
 
 void keep(QWidget* window)
@@ -63,6 +106,16 @@ void unloadAll()
     for (QPointer<QWidget>& p : kept())
         delete p.data();
     kept().clear();
+}
+
+void setMainWindow(QWidget* window)
+{
+    mainWindow() = window;
+    static bool watching = false;
+    if (!watching && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        watching = true;
+        qGuiApp->installEventFilter(new OwnedByMainWindow(qGuiApp));
+    }
 }
 
 } // namespace pictra::windows

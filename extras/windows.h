@@ -12,6 +12,13 @@ namespace pictra {
 // gone (unloaded); the next opening starts again from its design. Escape
 // closes a secondary window as its frame does, or runs its escape() where
 // it has one; the main window says so with a static member isMainWindow.
+//
+// On Wayland a window cannot place itself, and one without owner lands
+// wherever the compositor puts new windows (sway tiles it beside the main
+// window): there every window the program shows belongs to the main window
+// (its transient parent), so that compositors keep it above the main window
+// and place it over it, and a window asked to be maximised covers the
+// screen instead, as a compositor keeps a maximised one in its layout.
 namespace windows {
 
 void keep(QWidget* window);  // takes ownership until closed or unloadAll()
@@ -19,6 +26,10 @@ void unloadAll();           // before the application object goes away
 // The keys every secondary window answers: Escape runs `escape` (nothing
 // when empty), and Enter clicks the push button that has the focus.
 void answerKeys(QWidget* window, std::function<void()> escape);
+
+// The window the others belong to on Wayland: the main window, the latest
+// one loaded.
+void setMainWindow(QWidget* window);
 
 template <class W>
 QPointer<W>& slot()
@@ -47,8 +58,10 @@ W& load()
             answerKeys(raw, [raw] { raw->escape(); });
         else if constexpr (!requires { W::isMainWindow; })
             answerKeys(raw, [raw] { raw->close(); });
-        else
+        else {
             answerKeys(raw, {});
+            setMainWindow(raw);
+        }
         s = raw;
         keep(w.release());
     }

@@ -385,12 +385,13 @@ TEST_F(Keyboard, EscapeClosesEveryWindowWithoutApplyingAnything)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        QWidget* w = c.open();
-        ASSERT_NE(w, nullptr);
+        // Guarded: the windows that unload are gone after the deferred deletes.
+        const QPointer<QWidget> w = c.open();
+        ASSERT_NE(w.data(), nullptr);
         activate(w);
         if (c.change)
             c.change(w);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(w && w->isVisible());
         EXPECT_TRUE(main()->isVisible());

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace pictra;
 
@@ -60,6 +61,36 @@ void writeWav(const QString& path, int milliseconds)
 mmd* player()
 {
     return windows::loaded<mmd>();
+}
+
+// The timer events that reach the player or anything it owns within ms,
+// but for the file dialog, whose views finish their own work once after it
+// closes.
+int timerTicksOf(mmd& m, int ms)
+{
+    class Counter : public QObject {
+    public:
+        explicit Counter(const mmd& player) : m_player(player) {}
+        int ticks = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Timer)
+                return false;
+            for (const QObject* o = watched; o && o != m_player.cdl; o = o->parent())
+                if (o == &m_player) {
+                    ++ticks;
+                    break;
+                }
+            return false;
+        }
+
+    private:
+        const mmd& m_player;
+    } counter(m);
+    qApp->installEventFilter(&counter);
+    QTest::qWait(ms);
+    qApp->removeEventFilter(&counter);
+    return counter.ticks;
 }
 
 // Answers the next open dialog the way a user does: types a path into its
@@ -214,14 +245,28 @@ TEST_F(Player, FirstOpeningAsksThenPlaysTheFileToItsEnd)
     EXPECT_EQ(log.count(QStringLiteral("playing")), 1);
 }
 
-TEST_F(Player, CancelledFirstDialogWaitsWithAnEmptyCaption)
+// Waiting with no file chosen, the caption stays empty and nothing plays.
+// The name changes only when a dialog closes, so there is nothing to poll
+// for: shown, after another cancelled dialog, or hidden, the player takes no
+// timer tick at all.
+TEST_F(Player, CancelledFirstDialogWaitsQuietlyWithAnEmptyCaption)
 {
     mmd& m = open({});
-    QTest::qWait(100);
-    EXPECT_EQ(m.Label1->text(), QString());
-    EXPECT_TRUE(m.playerr->source().isEmpty());
-    EXPECT_EQ(m.playerr->playbackState(), QMediaPlayer::StoppedState);
+    const std::pair<const char*, std::function<void()>> states[] = {
+        {"shown", [] {}},
+        {"after Select music was cancelled too", [&] { selectMusic(m, {}); }},
+        {"hidden", [&] { QTest::mouseClick(m.Command1, Qt::LeftButton); }},
+    };
+    for (const auto& [state, enter] : states) {
+        enter();
+        EXPECT_EQ(timerTicksOf(m, 300), 0) << state;
+        EXPECT_EQ(m.Label1->text(), QString()) << state;
+        EXPECT_TRUE(m.playerr->source().isEmpty()) << state;
+        EXPECT_EQ(m.playerr->playbackState(), QMediaPlayer::StoppedState) << state;
+    }
+    EXPECT_FALSE(m.isVisible());
 
+    open(longTune, false);
     selectMusic(m, longTune);
     ASSERT_TRUE(waitPlaying(m));
     EXPECT_EQ(m.Label1->text(), QStringLiteral("long.wav"));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package on this machine: lintian finds no error and no warning
-# in it; it installs, its desktop entry, metainfo and manual page validate,
+# in it; it recommends qt6-wayland; it installs, its desktop entry, metainfo and manual page validate,
 # the metainfo's release is the package's, the installed binary starts under
 # Xvfb with openbox, opens the picture named on its command line, carries its
 # WM_CLASS and loads its music player's and its printing's modules through its
@@ -19,6 +19,10 @@ installed=0
 before_cleanup() {
   if [ "$installed" = 1 ]; then $SUDO apt-get remove -y -qq pictra >/dev/null 2>&1 || true; fi
 }
+
+# On a Wayland desktop Qt runs the program natively only with its Wayland platform.
+dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep -qx ' *qt6-wayland' \
+  || fail "the package does not recommend qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 
 if dpkg-query -W -f='${Status}' pictra 2>/dev/null | grep -q 'install ok installed'; then
   fail "pictra is installed already; this test installs and removes it itself"
