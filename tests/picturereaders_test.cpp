@@ -304,6 +304,7 @@ TEST(PictureReaders, RefusesWhatIsNoPngItCanRead)
     const Png good{.width = 2, .height = 1, .samples = {{1, 2, 3, 4, 5, 6}}};
     Png wide = good;
     wide.width = MaxPictureSide + 1;
+    wide.samples = {std::vector<quint16>(size_t(wide.width) * 3)}; // a whole row, as the builder reads it
     Png noPalette = good;
     noPalette.type = 3;
     noPalette.samples = {{0, 1}};
