@@ -77,7 +77,11 @@ ClickLabel* makeSwatch(QWidget* parent, const QString& name, Colour colour, cons
     return l;
 }
 
-ClickLabel* makeStretchLabel(QWidget* parent, const char* name, const QString& text, double left,
+// "<<<" and ">>>" at their design places.
+const QRectF StretchLeftPlace(18840, 11160, 615, 255);
+const QRectF StretchRightPlace(19560, 11160, 615, 255);
+
+ClickLabel* makeStretchLabel(QWidget* parent, const char* name, const QString& text, const QRectF& place,
                              const QString& tip)
 {
     auto* l = new ClickLabel(parent, text);
@@ -86,7 +90,7 @@ ClickLabel* makeStretchLabel(QWidget* parent, const char* name, const QString& t
     l->setForeColor(SystemColour::ButtonFace);
     l->setFont(designFont(NewsGothic, 12, true));
     l->setToolTip(tip);
-    placeTwips(l, left, 11160, 615, 255);
+    placeTwips(l, place);
     return l;
 }
 
@@ -171,8 +175,8 @@ Form1::Form1(QWidget* parent)
     connect(m_client, &ClickLabel::doubleClicked, this, &Form1::Form_DblClick);
 
     // The stretch labels lie under the surface where the two overlap.
-    Label5 = makeStretchLabel(m_client, "Label5", QStringLiteral("<<<"), 18840, QStringLiteral("Strech Left"));
-    Label6 = makeStretchLabel(m_client, "Label6", QStringLiteral(">>>"), 19560, QStringLiteral("Strech Right"));
+    Label5 = makeStretchLabel(m_client, "Label5", QStringLiteral("<<<"), StretchLeftPlace, QStringLiteral("Strech Left"));
+    Label6 = makeStretchLabel(m_client, "Label6", QStringLiteral(">>>"), StretchRightPlace, QStringLiteral("Strech Right"));
     connect(Label5, &ClickLabel::clicked, this, &Form1::Label5_Click);
     connect(Label6, &ClickLabel::clicked, this, &Form1::Label6_Click);
     for (ClickLabel* l : {Label5, Label6})
@@ -505,7 +509,6 @@ void Form1::layoutRule(double W, double H)
     guarded([&] { setTwipsLeft(Label9, twipsRect(sizer).left() - twipsRect(Label9).width() - 500); });
     guarded([&] { setTwipsLeft(Text1, twipsRect(Label9).left() - twipsRect(Text1).width() - 500); });
     guarded([&] { setTwipsLeft(Label3, twipsRect(Text1).left() - twipsRect(Label3).width() - 500); });
-    placeStretchLabels();
 }
 
 std::pair<QRectF, QRectF> Form1::stretchLabelPlaces(const QRectF& shown)
@@ -514,10 +517,8 @@ std::pair<QRectF, QRectF> Form1::stretchLabelPlaces(const QRectF& shown)
     // windows. There they move to the corner under the colour column, where
     // neither the surface nor the sliders ever lie, or in a window too short
     // for that, to the top bar beside the picked colour.
-    const QRectF design5(18840, 11160, 615, 255);
-    const QRectF design6(19560, 11160, 615, 255);
-    if (shown.contains(design5.united(design6)))
-        return {design5, design6};
+    if (shown.contains(StretchLeftPlace.united(StretchRightPlace)))
+        return {StretchLeftPlace, StretchRightPlace};
     const double columnEnd = 10215; // the bottom of the colour indicators
     const double top = shown.bottom() - 255 - 60;
     if (top >= columnEnd + 60)
@@ -713,15 +714,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_client && event->type() == QEvent::Resize)
         placeStretchLabels();
     if (watched == picDraw) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-            if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
-                (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
-                if (!key->isAutoRepeat())
-                    showToolChooser();
-                return true;
-            }
+        if (event->type() == QEvent::KeyPress && isContextMenuKey(*static_cast<QKeyEvent*>(event))) {
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                showToolChooser();
+            return true;
         }
         // The context-menu key's own event: the key press above answers it.
         if (event->type() == QEvent::ContextMenu &&

@@ -76,6 +76,13 @@ QAccessibleInterface* accessibleClickLabel(const QString& className, QObject* ob
 }
 } // namespace
 
+bool isContextMenuKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (event.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
 ClickLabel::ClickLabel(QWidget* parent, const QString& text)
     : QWidget(parent), m_text(text)
 {
@@ -263,7 +270,7 @@ void ClickLabel::keyPressEvent(QKeyEvent* event)
             click();
         return;
     }
-    if ((mods == Qt::ShiftModifier && (enter || key == Qt::Key_F10)) || (mods == Qt::NoModifier && key == Qt::Key_Menu)) {
+    if ((mods == Qt::ShiftModifier && enter) || isContextMenuKey(*event)) {
         if (!event->isAutoRepeat())
             emit alternateClicked();
         return;

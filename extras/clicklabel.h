@@ -5,7 +5,13 @@
 #include <QImage>
 #include <QWidget>
 
+class QKeyEvent;
+
 namespace pictra {
+
+// The keys that stand for a right click on the desktops: the context-menu
+// key and Shift+F10.
+bool isContextMenuKey(const QKeyEvent& event);
 
 // A label as the designs use it: text or a stretched picture, an opaque or
 // transparent background, an optional single-line border, colours that may
