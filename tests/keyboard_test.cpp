@@ -259,8 +259,9 @@ TEST_F(Keyboard, TheToolChooserOpensFromTheSurfaceAndTakesArrowsAndEnter)
         const auto at = std::find_if(std::begin(entries), std::end(entries),
                                      [](const auto& e) { return e.first == QApplication::focusWidget(); });
         ASSERT_NE(at, std::end(entries)) << "no entry has the focus";
-        if (&c == &openers[0])
+        if (&c == &openers[0]) {
             EXPECT_EQ(at->first, tools->Label6);
+        }
         QTest::keyClick(at->first, Qt::Key_Down);
         EXPECT_EQ(QApplication::focusWidget(), (at + 1)->first);
         QTest::keyClick((at + 1)->first, Qt::Key_Tab);
@@ -325,8 +326,9 @@ TEST_F(Keyboard, ConfirmationsAnswerYAndNAndStartOnNo)
         EXPECT_EQ(windows::loaded<old>(), nullptr);
         EXPECT_EQ(main() != before, c.yes);
         ASSERT_NE(main(), nullptr);
-        if (main() != before)
+        if (main() != before) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+        }
 
         // Exit: "Yes" ends the program with status 0.
         main()->ext->trigger();
@@ -337,8 +339,9 @@ TEST_F(Keyboard, ConfirmationsAnswerYAndNAndStartOnNo)
         const int code = runUntilExit([&] { press(e); });
         EXPECT_EQ(code, c.yes ? 0 : -1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!c.yes)
+        if (!c.yes) {
             EXPECT_EQ(windows::loaded<Form3>(), nullptr);
+        }
         windows::unload<Form3>();
     }
 }
