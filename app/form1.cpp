@@ -35,11 +35,14 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
-#include <utility>
 #include <QSlider>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace pictra {
 
@@ -192,6 +195,9 @@ Form1::Form1(QWidget* parent)
     // The context-menu key over the surface opens the tool chooser, as the right button does.
     picDraw->installEventFilter(this);
     connect(picDraw, &PicDraw::pointerHandled, this, &Form1::syncFromState);
+    // Open, Paste and a restore bring a picture grown to the room and shown whole.
+    m_editor.roomSource = [this] { return picDraw->view().room(); };
+    m_editor.pictureBrought = [this] { picDraw->view().showWhole(); };
 
     Slider1 = makeSlider(m_client, "Slider1", Qt::Horizontal, QRectF(1440, 9960, 18615, 255), 18615);
     Slider2 = makeSlider(m_client, "Slider2", Qt::Vertical, QRectF(20040, 600, 255, 9615), 9495);
@@ -224,6 +230,9 @@ Form1::Form1(QWidget* parent)
     Label10 = makeCaption(m_client, "Label10", QStringLiteral("Angle"), 18480, 615);
     oris = makeField(m_client, "oris", m_editor.state.oris, 19320);
     // The captions stay text; their fields carry their names.
+    zoomLabel = makeCaption(m_client, "zoomLabel", QStringLiteral("100 %"), 12000, 975);
+    zoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    zoomLabel->hide();
     Text1->setAccessibleName(Label3->text());
     sizer->setAccessibleName(Label9->text());
     oris->setAccessibleName(Label10->text());
@@ -363,6 +372,13 @@ void Form1::buildMenus()
     vw = menu("vw", QStringLiteral("&View"));
     pw = entry(vw, "pw", QStringLiteral("&Preview"), QKeySequence(Qt::Key_F5));
     tlbx = entry(vw, "tlbx", QStringLiteral("&ToolBox"), QKeySequence(Qt::Key_F1));
+    zoomIn = entry(vw, "zoomIn", QStringLiteral("Zoom &In"), ctrl(Qt::Key_Plus));
+    zoomIn->setShortcuts({ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal)});
+    zoomOut = entry(vw, "zoomOut", QStringLiteral("Zoom O&ut"), ctrl(Qt::Key_Minus));
+    actualSize = entry(vw, "actualSize", QStringLiteral("&Actual Size"), ctrl(Qt::Key_0));
+    actualSize->setCheckable(true);
+    actualSize->setChecked(true);
+    fitInWindow = entry(vw, "fitInWindow", QStringLiteral("&Fit in Window"), ctrl(Qt::Key_F));
 
     hlp = menu("hlp", QStringLiteral("&Help"));
     abbot = entry(hlp, "abbot", QStringLiteral("&About"));
@@ -389,6 +405,24 @@ void Form1::buildMenus()
     connect(abbot, &QAction::triggered, this, &Form1::abbot_Click);
     connect(etm, &QAction::triggered, this, &Form1::etm_Click);
     connect(customColours, &QAction::triggered, this, &Form1::Image2_Click);
+    View& view = picDraw->view();
+    connect(zoomIn, &QAction::triggered, this, [&view] { view.setZoom(View::nextZoomIn(view.zoom())); });
+    connect(zoomOut, &QAction::triggered, this, [&view] { view.setZoom(View::nextZoomOut(view.zoom())); });
+    connect(actualSize, &QAction::triggered, this, [&view] { view.setZoom(1); });
+    connect(fitInWindow, &QAction::triggered, this, [&view] { view.fit(); });
+    connect(picDraw, &PicDraw::viewChanged, this, &Form1::showZoom);
+}
+
+void Form1::showZoom()
+{
+    const double zoom = picDraw->view().zoom();
+    const QString percent = QStringLiteral("%1 %").arg(QLocale::c().toString(zoom * 100, 'f', zoom < 0.1 ? 1 : 0));
+    zoomLabel->setText(percent);
+    zoomLabel->setAccessibleName(QStringLiteral("Zoom %1").arg(percent));
+    zoomLabel->setVisible(zoom != 1);
+    actualSize->setChecked(zoom == 1);
+    zoomOut->setEnabled(zoom > View::MinZoom);
+    zoomIn->setEnabled(zoom < View::MaxZoom);
 }
 
 void Form1::placeAtDesignSize()
@@ -489,26 +523,42 @@ void Form1::layoutRule(double W, double H)
     const double left = twipsRect(picDraw).left();
     const double top = twipsRect(picDraw).top();
 
-    // One new raster for both sides where it can; the steps below then find
-    // the size already there.
-    guarded([&] { surface.setSize(W - left - 435, H - top - 1000); });
-    // Slider ranges follow the surface past 16 bits of twips, as the surface does.
-    guarded([&] { surface.setWidth(W - left - 435); });
-    guarded([&] { setTwipsLeft(Slider2, left + surface.width()); });
-    guarded([&] { setTwipsWidth(Slider1, surface.width()); });
-    guarded([&] { Slider1->setMaximum(roundWholeInt(surface.width())); });
+    // The room takes the window's size where the platform allows it; the
+    // picture grows to fill it, never shrinks with it: what the window does
+    // not show, the view scrolls to.
+    const auto roomSide = [](double twips, double& side) {
+        if (!(twips >= 0) || !std::isfinite(twips))
+            throw AppError(AppError::InvalidPropertyValue);
+        side = twips;
+    };
+    guarded([&] { roomSide(W - left - 435, m_roomWidth); });
+    guarded([&] { roomSide(H - top - 1000, m_roomHeight); });
+    // One new raster for both sides where it can. Nothing drawn yet, the
+    // picture is the room's size, as the window's first sizes pass.
+    guarded([&] {
+        if (surface.blankColour())
+            surface.setSize(m_roomWidth, m_roomHeight);
+        else if (surface.width() < m_roomWidth || surface.height() < m_roomHeight)
+            surface.setSize(std::max(surface.width(), m_roomWidth), std::max(surface.height(), m_roomHeight));
+    });
+    guarded([&] { setTwipsLeft(Slider2, left + m_roomWidth); });
+    guarded([&] { setTwipsWidth(Slider1, m_roomWidth); });
+    // The range reaches the picture where it is wider than the room, so
+    // that setting it never crops the picture.
+    guarded([&] { Slider1->setMaximum(roundWholeInt(std::max(m_roomWidth, surface.width()))); });
     guarded([&] { Slider1->setValue(roundWholeInt(surface.width())); });
-    guarded([&] { surface.setHeight(H - top - 1000); });
-    guarded([&] { setTwipsTop(Slider1, top + surface.height()); });
-    guarded([&] { setTwipsHeight(Slider2, surface.height()); });
-    guarded([&] { Slider2->setMaximum(roundWholeInt(surface.height())); });
+    guarded([&] { setTwipsTop(Slider1, top + m_roomHeight); });
+    guarded([&] { setTwipsHeight(Slider2, m_roomHeight); });
+    guarded([&] { Slider2->setMaximum(roundWholeInt(std::max(m_roomHeight, surface.height()))); });
     guarded([&] { Slider2->setValue(roundWholeInt(surface.height())); });
+    picDraw->setRoom(QRect(twipsToPixel(left), twipsToPixel(top), twipsToPixel(m_roomWidth), twipsToPixel(m_roomHeight)));
     guarded([&] { setTwipsLeft(oris, twipsRect(Slider2).left() - twipsRect(oris).width()); });
     guarded([&] { setTwipsLeft(Label10, twipsRect(oris).left() - twipsRect(Label10).width() - 500); });
     guarded([&] { setTwipsLeft(sizer, twipsRect(Label10).left() - twipsRect(sizer).width() - 500); });
     guarded([&] { setTwipsLeft(Label9, twipsRect(sizer).left() - twipsRect(Label9).width() - 500); });
     guarded([&] { setTwipsLeft(Text1, twipsRect(Label9).left() - twipsRect(Text1).width() - 500); });
     guarded([&] { setTwipsLeft(Label3, twipsRect(Text1).left() - twipsRect(Label3).width() - 500); });
+    guarded([&] { setTwipsLeft(zoomLabel, twipsRect(Label3).left() - twipsRect(zoomLabel).width() - 500); });
 }
 
 std::pair<QRectF, QRectF> Form1::stretchLabelPlaces(const QRectF& shown)

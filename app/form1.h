@@ -44,6 +44,7 @@ public:
     PicDraw* picDraw;
     QSlider* Slider1; // width of the surface, under it
     QSlider* Slider2; // height of the surface, right of it
+    ClickLabel* zoomLabel; // the zoom, shown while it is not 100 %
     ClickLabel* Label5; // "<<<"
     ClickLabel* Label6; // ">>>"
 
@@ -91,6 +92,10 @@ public:
     QMenu* vw;
     QAction* pw;
     QAction* tlbx;
+    QAction* zoomIn;
+    QAction* zoomOut;
+    QAction* actualSize;
+    QAction* fitInWindow;
     QMenu* hlp;
     QAction* abbot;
     QAction* menuKey; // F10: the first menu
@@ -160,7 +165,14 @@ private:
     template <class W>
     void openToolWindow();
 
+    // Shows the view's zoom on the top bar and in the View menu.
+    void showZoom();
+
     ClickLabel* m_client; // the window's own background
+    // The room the layout rule gives the surface (twips); a side the
+    // platform refused keeps its last value.
+    double m_roomWidth = 18495;
+    double m_roomHeight = 9375;
     FileCommands* m_files; // a child: recreated with the window
     Editor m_editor;
     PointerInput m_pointer;

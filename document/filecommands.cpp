@@ -9,8 +9,12 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 
 namespace pictra {
 
@@ -24,9 +28,16 @@ FileCommands::FileCommands(QWidget* window, Editor& editor)
     connect(&opener, &QTimer::timeout, this, &FileCommands::opener_Timer);
     connect(&saver, &QTimer::timeout, this, &FileCommands::saver_Timer);
     connect(&saqav, &QTimer::timeout, this, &FileCommands::saqav_Timer);
+    m_progressTick.setInterval(100);
+    connect(&m_progressTick, &QTimer::timeout, this, &FileCommands::showReading);
 }
 
-FileCommands::~FileCommands() = default;
+FileCommands::~FileCommands()
+{
+    // A read still under way ends at its next block; its picture has nowhere to go.
+    if (m_reading)
+        m_reading->cancelled = true;
+}
 
 QFileDialog* FileCommands::cdl()
 {
@@ -108,16 +119,85 @@ void FileCommands::ssss_Click()
 
 void FileCommands::opener_Timer()
 {
-    emit replacing();
-    try {
-        openPicture(m_editor, m_fileName);
-        m_ownFile = QFileInfo(m_fileName).canonicalFilePath();
-        emit pictureOpened();
-    } catch (const AppError& error) {
-        showErrorTrap(m_window, error);
-    }
     opener.stop();
-    emit done();
+    emit replacing();
+    readInBackground(m_fileName);
+}
+
+namespace {
+struct ReadResult {
+    QImage picture;
+    std::optional<AppError> error;
+};
+} // namespace
+
+void FileCommands::readInBackground(const QString& path)
+{
+    // A newer Open replaces one still reading.
+    if (m_reading)
+        m_reading->cancelled = true;
+    auto reading = std::make_shared<ReadProgress>();
+    m_reading = reading;
+    auto* watcher = new QFutureWatcher<ReadResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, reading, path] {
+        watcher->deleteLater();
+        if (reading != m_reading)
+            return; // replaced by a newer Open
+        m_reading.reset();
+        m_progressTick.stop();
+        if (m_progress)
+            m_progress->deleteLater();
+        const ReadResult result = watcher->result();
+        // A cancelled read leaves the drawing as it was.
+        if (!reading->cancelled) {
+            try {
+                if (result.error)
+                    throw *result.error;
+                m_editor.bringPicture(result.picture);
+                m_ownFile = QFileInfo(path).canonicalFilePath();
+                emit pictureOpened();
+            } catch (const AppError& error) {
+                showErrorTrap(m_window, error);
+            }
+        }
+        emit done();
+    });
+    watcher->setFuture(QtConcurrent::run([path, reading] {
+        ReadResult result;
+        try {
+            result.picture = readPicture(path, WholePicture, reading.get());
+        } catch (const AppError& error) {
+            result.error = error;
+        }
+        return result;
+    }));
+
+    if (m_progress)
+        m_progress->deleteLater();
+    m_progress = new QProgressDialog(QStringLiteral("Opening %1").arg(QFileInfo(path).fileName()),
+                                     QStringLiteral("Cancel"), 0, 1000, m_window);
+    m_progress->setObjectName(QStringLiteral("openProgress"));
+    m_progress->setWindowTitle(QStringLiteral("Open"));
+    m_progress->setAccessibleName(QStringLiteral("Opening"));
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    // Shown only for a read that lasts.
+    m_progress->setMinimumDuration(500);
+    m_progress->setValue(0);
+    const auto cancel = [reading] { reading->cancelled = true; };
+    connect(m_progress, &QProgressDialog::canceled, this, cancel);
+    connect(m_progress, &QDialog::rejected, this, cancel);
+    m_progressTick.start();
+}
+
+void FileCommands::showReading()
+{
+    if (!m_reading || !m_progress)
+        return;
+    const qint64 total = m_reading->total;
+    if (total > 0)
+        m_progress->setValue(int(std::min<qint64>(999, m_reading->done * 1000 / total)));
 }
 
 void FileCommands::save(const QString& suffix)

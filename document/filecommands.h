@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 class QFileDialog;
+class QProgressDialog;
 class QWidget;
 
 namespace pictra {
 
 class Editor;
+struct ReadProgress;
 
 // Open, Save and Save as of one main window: its file dialog `cdl`, which
 // keeps title, filter text and file name while the window lives, and the
@@ -43,7 +46,8 @@ public:
     QTimer saqav;
 
 signals:
-    // After a tick's file work, whatever its outcome.
+    // After a tick's file work, whatever its outcome; for Open, once its
+    // read on a worker has ended and its picture is in place.
     void done();
     // After a Save that succeeded: the drawing as it is now is in a file.
     void pictureSafe();
@@ -60,8 +64,16 @@ private:
     // true when the save may go on.
     bool mayReplace(const QString& path);
 
+    // Reads the file on a worker while the window goes on; its progress
+    // shows past half a second, and Escape there cancels it.
+    void readInBackground(const QString& path);
+    void showReading();
+
     QWidget* m_window;
     Editor& m_editor;
+    std::shared_ptr<ReadProgress> m_reading; // the read under way, if any
+    QPointer<QProgressDialog> m_progress;
+    QTimer m_progressTick;
     QPointer<QFileDialog> m_cdl; // owned by the window
     QString m_filter = QStringLiteral("*.jpg");
     QString m_fileName;

@@ -38,8 +38,7 @@ void Form3::Label3_Click()
     if (tag == 1) {
         Form1& main = windows::load<Form1>();
         // A window still open may hold a newer drawing: undo brings it back.
-        main.editor().takeUndoSnapshot();
-        main.editor().surface.setPicture(sav.picture);
+        main.editor().bringPicture(sav.picture);
         main.showMaximizedAtStart();
     }
     m_unloading = true;

@@ -113,6 +113,7 @@ QImage readWithQt(QIODevice& device, const QString& path, QSize part)
     const QImageIOHandler::Transformations turn = reader.transformation();
     if (!size.isValid() || size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
         throw fileError(AppError::InvalidPicture, path);
+    checkPictureFits(size.boundedTo(part.expandedTo(part.transposed())), path);
     const qint64 at = device.pos();
     if (format == "jpeg" && !jpegComplete(device))
         throw fileError(AppError::InvalidPicture, path);
@@ -151,16 +152,83 @@ QImage readWithQt(QIODevice& device, const QString& path, QSize part)
     return image;
 }
 
-void putOpened(Editor& editor, const QImage& picture)
+// The file as the readers see it, counting what they read and failing
+// their next read once the read is cancelled.
+class WatchedFile : public QIODevice {
+public:
+    WatchedFile(QIODevice& file, ReadProgress& progress) : m_file(file), m_progress(progress)
+    {
+        m_progress.total = file.size();
+        QIODevice::open(ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_file.size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && m_file.seek(pos); }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        if (m_progress.cancelled)
+            return -1;
+        const qint64 read = m_file.read(data, size);
+        m_progress.done = m_file.pos();
+        return read;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& m_file;
+    ReadProgress& m_progress;
+};
+
+// The picture's size where its header gives it at a fixed place, as for
+// bitmaps and PNG files; empty otherwise.
+QSize claimedSize(const QByteArray& start)
 {
-    // The opened file replaces the drawing: keep it for undo first.
-    editor.takeUndoSnapshot();
-    editor.surface.setPicture(picture);
+    const auto byte = [&start](int i) { return quint32(quint8(start.at(i))); };
+    if (looksLikePng(start) && start.size() >= 24)
+        return QSize(int(std::min<quint32>(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), 1u << 30)),
+                     int(std::min<quint32>(byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23), 1u << 30)));
+    if (looksLikeBitmap(start) && start.size() >= 26) {
+        const quint32 header = byte(14) | byte(15) << 8 | byte(16) << 16 | byte(17) << 24;
+        if (header == 12)
+            return QSize(int(byte(18) | byte(19) << 8), int(byte(20) | byte(21) << 8));
+        const qint32 width = qint32(byte(18) | byte(19) << 8 | byte(20) << 16 | byte(21) << 24);
+        const qint32 height = qint32(byte(22) | byte(23) << 8 | byte(24) << 16 | byte(25) << 24);
+        return QSize(int(std::min<qint64>(std::abs(qint64(width)), 1 << 30)),
+                     int(std::min<qint64>(std::abs(qint64(height)), 1 << 30)));
+    }
+    return {};
+}
+
+// What the system can give without taking memory from elsewhere, in bytes;
+// -1 when it does not say.
+qint64 availableMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine())
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    return -1;
 }
 
 } // namespace
 
+void checkPictureFits(QSize pixels, const QString& path)
+{
+    const qint64 available = availableMemory();
+    if (available >= 0 && qint64(pixels.width()) * pixels.height() * 4 * 3 > available)
+        throw fileError(AppError::OutOfMemory, path);
+}
+
 QImage readPicture(const QString& path, QSize shown)
+{
+    return readPicture(path, shown, nullptr);
+}
+
+QImage readPicture(const QString& path, QSize shown, ReadProgress* progress)
 {
     if (path.isEmpty())
         throw fileError(AppError::FileNotFound, path);
@@ -178,7 +246,10 @@ QImage readPicture(const QString& path, QSize shown)
         ::close(fd);
         throw fileError(AppError::PathFileAccess, path);
     }
-    return readPicture(file, path, shown);
+    if (!progress)
+        return readPicture(file, path, shown);
+    WatchedFile watched(file, *progress);
+    return readPicture(watched, path, shown);
 }
 
 QImage readPicture(QIODevice& device, const QString& path, QSize shown)
@@ -187,8 +258,11 @@ QImage readPicture(QIODevice& device, const QString& path, QSize shown)
         throw fileError(AppError::InvalidPicture, path);
     // Bitmaps and PNG files are read by readers of the program's own, which
     // show exactly what the file holds; other formats by Qt's.
-    const QByteArray start = device.peek(8);
+    const QByteArray start = device.peek(26);
     const QSize part = shown.expandedTo(QSize(1, 1));
+    // Refused before anything is allocated for it.
+    if (const QSize claimed = claimedSize(start); !claimed.isEmpty())
+        checkPictureFits(claimed.boundedTo(part), path);
     QImage image;
     if (looksLikeBitmap(start) || looksLikePng(start)) {
         image = looksLikePng(start) ? readPng(device, part) : readBitmap(device, part);
@@ -204,12 +278,12 @@ QImage readPicture(QIODevice& device, const QString& path, QSize shown)
 
 void openPicture(Editor& editor, const QString& path)
 {
-    putOpened(editor, readPicture(path, editor.surface.pixelSize()));
+    editor.bringPicture(readPicture(path, WholePicture));
 }
 
 void openPicture(Editor& editor, QIODevice& device, const QString& path)
 {
-    putOpened(editor, readPicture(device, path, editor.surface.pixelSize()));
+    editor.bringPicture(readPicture(device, path, WholePicture));
 }
 
 void replaceFile(const QString& path, const std::function<bool(QIODevice&)>& write)

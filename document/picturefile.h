@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace pictra {
@@ -11,6 +12,8 @@ namespace pictra {
 // The largest picture side Open accepts; a larger claim is refused before
 // anything is allocated.
 inline constexpr int MaxPictureSide = 16384;
+// The `shown` size that reads a picture whole.
+inline constexpr QSize WholePicture(MaxPictureSide, MaxPictureSide);
 
 // Reads the picture file at path, recognised by its content and turned
 // upright as the file says, and returns the part that a surface of `shown`
@@ -22,11 +25,26 @@ QImage readPicture(const QString& path, QSize shown);
 // The same from an open device; `path` names it in the error descriptions.
 QImage readPicture(QIODevice& device, const QString& path, QSize shown);
 
+// A read on a worker thread and the window that waits for it: the bytes
+// read so far of the file's, and a cancel that makes the read fail at its
+// next block.
+struct ReadProgress {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::atomic<bool> cancelled{false};
+};
+QImage readPicture(const QString& path, QSize shown, ReadProgress* progress);
+
+// Refuses (AppError 7) a picture of this size that the memory available
+// could not hold three times: as read, as the drawing's raster and as the
+// copy undo keeps of it, all at four bytes a pixel.
+void checkPictureFits(QSize pixels, const QString& path);
+
 class Editor;
 
-// Open: reads the picture as far as the editor's surface shows it and puts
-// it there, keeping the drawing for undo first. A file that cannot be read
-// throws AppError and changes nothing.
+// Open: reads the whole picture and puts it in place of the drawing, which
+// is kept for undo first. A file that cannot be read throws AppError and
+// changes nothing.
 void openPicture(Editor& editor, const QString& path);
 void openPicture(Editor& editor, QIODevice& device, const QString& path);
 

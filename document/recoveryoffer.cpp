@@ -22,8 +22,7 @@ void offerRecovery(QWidget* window, Editor& editor, Recovery& recovery)
         Recovery::forget(*orphan);
         return;
     }
-    editor.takeUndoSnapshot();
-    editor.surface.setPicture(orphan->image);
+    editor.bringPicture(orphan->image);
     // Its copy stays until this run has one of the drawing: a second crash
     // in the next seconds must not lose it.
     recovery.adopt(std::move(*orphan));

@@ -53,6 +53,22 @@ void Editor::takeUndoSnapshot()
     ring.takeSnapshot(surface, state.redoCounter);
 }
 
+void Editor::bringPicture(const QImage& picture)
+{
+    takeUndoSnapshot();
+    surface.bringPicture(picture, roomSource ? roomSource() : QSize());
+    if (pictureBrought)
+        pictureBrought();
+}
+
+void Editor::bringPicture(const Picture& picture)
+{
+    takeUndoSnapshot();
+    surface.restore(picture);
+    if (pictureBrought)
+        pictureBrought();
+}
+
 void Editor::undo()
 {
     ring.undo(surface, state.redoCounter);

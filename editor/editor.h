@@ -3,10 +3,13 @@
 #include "editor/editorstate.h"
 
 #include <QFont>
+#include <QImage>
+#include <QSize>
 #include <functional>
 
 namespace pictra {
 
+class Picture;
 class Surface;
 class UndoRing;
 
@@ -37,6 +40,11 @@ public:
     std::function<DiscColours()> discSource;
     std::function<Signature()> signatureSource;
     std::function<void()> toolChooser;
+    // The room the window shows the picture in, in pixels: a brought picture
+    // is grown to it. Unset, a brought picture keeps its own size.
+    std::function<QSize()> roomSource;
+    // After a brought picture: the window shows it whole.
+    std::function<void()> pictureBrought;
 
     DiscColours discColours() const;
     Signature signature() const;
@@ -49,6 +57,11 @@ public:
 
     // Every whole-picture change stores the picture first, as a press does.
     void takeUndoSnapshot();
+    // Open, Paste and a restore: the picture, whole, replaces the drawing,
+    // which is kept for undo first.
+    void bringPicture(const QImage& picture);
+    // The same for a snapshot, at its own size.
+    void bringPicture(const Picture& picture);
     void undo();
     void redo();
 };

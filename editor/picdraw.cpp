@@ -5,12 +5,17 @@
 
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStyleHints>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 namespace pictra {
 
@@ -43,19 +48,22 @@ QString droppedFile(const QMimeData* mime)
     return {};
 }
 
-float twipsX(const QMouseEvent* e)
+QScrollBar* makeBar(Qt::Orientation orientation, QWidget* parent, const QString& name)
 {
-    return float(pixelsToTwips(e->position().x()));
-}
-
-float twipsY(const QMouseEvent* e)
-{
-    return float(pixelsToTwips(e->position().y()));
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setAccessibleName(name);
+    // The surface's own keys scroll; the bars stay out of the Tab order.
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setCursor(Qt::ArrowCursor);
+    bar->hide();
+    return bar;
 }
 } // namespace
 
 PicDraw::PicDraw(QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent),
+      m_hbar(makeBar(Qt::Horizontal, this, QStringLiteral("Scroll sideways"))),
+      m_vbar(makeBar(Qt::Vertical, this, QStringLiteral("Scroll up and down")))
 {
     setObjectName(QStringLiteral("picDraw"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -64,18 +72,72 @@ PicDraw::PicDraw(QWidget* parent)
     setToolTip(QStringLiteral("Paint Here"));
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
-    resize(m_surface.pixelSize());
-    m_surface.onChanged = [this](const QRegion& r) { update(r); };
-    m_surface.onResized = [this](QSize s) {
-        resize(s);
-        update();
+    m_view.onChanged = [this] { layOut(); };
+    m_view.setBarThickness(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_hbar));
+    m_view.setRoom(m_surface.pixelSize());
+    m_view.setPicture(m_surface.pixelSize());
+    m_surface.onChanged = [this](const QRegion& r) {
+        if (m_view.zoom() == 1) {
+            update(r.translated(-m_view.scroll()));
+            return;
+        }
+        for (const QRect& changed : r)
+            update(m_view.toViewport(changed));
     };
+    m_surface.onResized = [this](QSize s) {
+        if (!m_roomSet)
+            m_view.setRoom(s);
+        m_view.setPicture(s);
+    };
+    connect(m_hbar, &QScrollBar::valueChanged, this,
+            [this](int x) { m_view.setScroll(QPoint(x, m_view.scroll().y())); });
+    connect(m_vbar, &QScrollBar::valueChanged, this,
+            [this](int y) { m_view.setScroll(QPoint(m_view.scroll().x(), y)); });
+}
+
+void PicDraw::setRoom(const QRect& room)
+{
+    m_roomSet = true;
+    m_roomAt = room.topLeft();
+    move(m_roomAt);
+    m_view.setRoom(room.size());
+}
+
+void PicDraw::layOut()
+{
+    const QSize shown = m_view.viewport();
+    const bool h = m_view.horizontalBar();
+    const bool v = m_view.verticalBar();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_hbar);
+    if (m_roomSet)
+        move(m_roomAt);
+    resize(shown.width() + (v ? bar : 0), shown.height() + (h ? bar : 0));
+    const QPoint most = m_view.maxScroll();
+    for (QScrollBar* b : {m_hbar, m_vbar}) {
+        const bool horizontal = b == m_hbar;
+        const QSignalBlocker quiet(b);
+        b->setVisible(horizontal ? h : v);
+        b->setGeometry(horizontal ? QRect(0, shown.height(), shown.width(), bar)
+                                  : QRect(shown.width(), 0, bar, shown.height()));
+        b->setRange(0, horizontal ? most.x() : most.y());
+        b->setPageStep(std::max(1, horizontal ? shown.width() : shown.height()));
+        b->setSingleStep(std::max(1, (horizontal ? shown.width() : shown.height()) / 20));
+        b->setValue(horizontal ? m_view.scroll().x() : m_view.scroll().y());
+    }
+    update();
+    emit viewChanged();
+}
+
+QPointF PicDraw::twipsAt(QPointF pos) const
+{
+    const QPointF p = m_view.toPicture(pos);
+    return QPointF(pixelsToTwips(p.x()), pixelsToTwips(p.y()));
 }
 
 QRect PicDraw::caretRect() const
 {
-    return QRect(twipsToPixel(m_caret.left), twipsToPixel(m_caret.top), int(twipsToPixels(Caret::Width)),
-                 int(twipsToPixels(Caret::Height)));
+    return m_view.toViewport(QRect(twipsToPixel(m_caret.left), twipsToPixel(m_caret.top),
+                                   int(twipsToPixels(Caret::Width)), int(twipsToPixels(Caret::Height))));
 }
 
 void PicDraw::showCaret(const Caret& caret)
@@ -94,7 +156,7 @@ QRect PicDraw::shape2Rect() const
     // A circle shape is as wide as the shorter side of its box, centred in it.
     const QRect box(twipsToPixel(2040), twipsToPixel(2280), twipsToPixel(855), twipsToPixel(735));
     const int d = std::min(box.width(), box.height());
-    return QRect(box.x() + (box.width() - d) / 2, box.y() + (box.height() - d) / 2, d, d);
+    return m_view.toViewport(QRect(box.x() + (box.width() - d) / 2, box.y() + (box.height() - d) / 2, d, d));
 }
 
 void PicDraw::showShape2(bool visible)
@@ -109,17 +171,25 @@ void PicDraw::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect r = event->rect();
-    const QRect raster(QPoint(0, 0), m_surface.pixelSize());
+    // The picture fills the viewport; at 100 % it is a plain copy of its pixels.
+    const QRect raster(QPoint(0, 0), m_view.viewport());
     const QRect inside = r & raster;
     // A blank raster is shown without filling its pixels.
-    if (const std::optional<QRgb> blank = m_surface.blankColour())
+    if (const std::optional<QRgb> blank = m_surface.blankColour()) {
         p.fillRect(inside, QColor::fromRgb(*blank));
-    else if (!inside.isEmpty())
-        p.drawImage(inside.topLeft(), m_surface.raster(), inside);
-    // Beyond the raster (only while a resize is pending) stays background.
+    } else if (!inside.isEmpty() && m_view.zoom() == 1) {
+        p.drawImage(inside.topLeft(), m_surface.raster(), inside.translated(m_view.scroll()));
+    } else if (!inside.isEmpty()) {
+        if (m_zoomed.width() < inside.width() || m_zoomed.height() < inside.height())
+            m_zoomed = QImage(inside.size().expandedTo(m_zoomed.size()), m_surface.raster().format());
+        m_view.render(m_zoomed, inside, m_surface.raster());
+        p.drawImage(inside.topLeft(), m_zoomed, QRect(QPoint(0, 0), inside.size()));
+    }
+    // Beyond the picture: the corner between the scroll bars, or the room
+    // for a moment while a resize is pending.
     if (!raster.contains(r))
         for (const QRect& outside : QRegion(r).subtracted(QRegion(raster)))
-            p.fillRect(outside, m_surface.backColor().toQColor());
+            p.fillRect(outside, palette().window());
     if (m_shape2Visible) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 0, 0));
@@ -159,28 +229,52 @@ void PicDraw::mousePressEvent(QMouseEvent* event)
         emit pointerHandled();
         return;
     }
-    if (m_input)
-        m_input->picDraw_MouseDown(buttonValue(event->button()), shiftValue(event->modifiers()), twipsX(event),
-                                   twipsY(event));
+    if (event->button() == Qt::MiddleButton && scrolls()) {
+        m_panning = true;
+        m_panFrom = event->position();
+        m_panScroll = m_view.scroll();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    if (m_input) {
+        const QPointF t = twipsAt(event->position());
+        m_input->picDraw_MouseDown(buttonValue(event->button()), shiftValue(event->modifiers()), float(t.x()),
+                                   float(t.y()));
+    }
     emit pointerHandled();
 }
 
 void PicDraw::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_input)
-        m_input->picDraw_MouseMove(buttonValue(event->buttons()), shiftValue(event->modifiers()), twipsX(event),
-                                   twipsY(event));
+    if (m_panning) {
+        const QPointF moved = event->position() - m_panFrom;
+        m_view.setScroll(m_panScroll - QPoint(int(std::lround(moved.x())), int(std::lround(moved.y()))));
+        return;
+    }
+    if (m_input) {
+        const QPointF t = twipsAt(event->position());
+        m_input->picDraw_MouseMove(buttonValue(event->buttons()), shiftValue(event->modifiers()), float(t.x()),
+                                   float(t.y()));
+    }
     emit pointerHandled();
 }
 
 void PicDraw::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_panning) {
+        if (event->button() == Qt::MiddleButton) {
+            m_panning = false;
+            setCursor(Qt::CrossCursor);
+        }
+        return;
+    }
     if (m_input) {
-        m_input->picDraw_MouseUp(buttonValue(event->button()), shiftValue(event->modifiers()), twipsX(event),
-                                 twipsY(event));
+        const QPointF t = twipsAt(event->position());
+        m_input->picDraw_MouseUp(buttonValue(event->button()), shiftValue(event->modifiers()), float(t.x()),
+                                 float(t.y()));
         // A click is a press and a release over the surface; the release that
         // ends a double click brings no further click.
-        if (!m_releaseEndsDoubleClick && rect().contains(event->position().toPoint()))
+        if (!m_releaseEndsDoubleClick && QRect(QPoint(0, 0), m_view.viewport()).contains(event->position().toPoint()))
             m_input->picDraw_Click();
     }
     m_releaseEndsDoubleClick = false;
@@ -202,6 +296,67 @@ void PicDraw::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_input)
         m_input->picDraw_DblClick();
     emit pointerHandled();
+}
+
+void PicDraw::wheelEvent(QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // One zoom step a notch; a touchpad's small steps add up to one.
+        m_zoomDelta += angle.y() != 0 ? angle.y() : angle.x();
+        while (std::abs(m_zoomDelta) >= 120) {
+            const bool in = m_zoomDelta > 0;
+            m_zoomDelta += in ? -120 : 120;
+            in ? m_view.zoomIn(event->position()) : m_view.zoomOut(event->position());
+        }
+        event->accept();
+        return;
+    }
+    if (!scrolls()) {
+        event->ignore();
+        return;
+    }
+    QPoint pixels = event->pixelDelta();
+    if (pixels.isNull())
+        pixels = angle * 48 / 120; // a notch is a few lines' worth
+    // Shift turns the wheel sideways where the platform has not already.
+    if ((event->modifiers() & Qt::ShiftModifier) && pixels.x() == 0)
+        pixels = QPoint(pixels.y(), 0);
+    scrollBy(-pixels.x(), -pixels.y());
+    event->accept();
+}
+
+void PicDraw::scrollBy(int dx, int dy)
+{
+    m_view.setScroll(m_view.scroll() + QPoint(dx, dy));
+}
+
+void PicDraw::keyPressEvent(QKeyEvent* event)
+{
+    const QSize page = m_view.viewport();
+    const int stepX = std::max(1, page.width() / 20);
+    const int stepY = std::max(1, page.height() / 20);
+    const bool sideways = event->modifiers() & Qt::ShiftModifier;
+    const QPoint most = m_view.maxScroll();
+    switch (event->key()) {
+    case Qt::Key_Left: scrollBy(-stepX, 0); break;
+    case Qt::Key_Right: scrollBy(stepX, 0); break;
+    case Qt::Key_Up: scrollBy(0, -stepY); break;
+    case Qt::Key_Down: scrollBy(0, stepY); break;
+    case Qt::Key_PageUp: sideways ? scrollBy(-page.width(), 0) : scrollBy(0, -page.height()); break;
+    case Qt::Key_PageDown: sideways ? scrollBy(page.width(), 0) : scrollBy(0, page.height()); break;
+    case Qt::Key_Home: m_view.setScroll(QPoint(0, 0)); break;
+    case Qt::Key_End: m_view.setScroll(most); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void PicDraw::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        m_view.setBarThickness(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_hbar));
 }
 
 void PicDraw::dragEnterEvent(QDragEnterEvent* event)

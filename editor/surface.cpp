@@ -420,6 +420,44 @@ void Surface::setPicture(const Picture& picture)
     flush();
 }
 
+void Surface::takeBlankRaster(QSize size)
+{
+    // Allocated first: a picture that does not fit leaves the drawing as it was.
+    QImage raster = unfilledImage(size);
+    flush();
+    forgetTiles();
+    m_store = QImage();
+    m_blankTiles.clear();
+    m_image = std::move(raster);
+    m_blank = !m_image.isNull();
+    m_blankFill = m_backColor.resolve();
+    m_width = pixelsToTwips(size.width());
+    m_height = pixelsToTwips(size.height());
+    if (onResized)
+        onResized(size);
+}
+
+void Surface::bringPicture(const QImage& picture, QSize least)
+{
+    takeBlankRaster(picture.size().expandedTo(least).expandedTo(QSize(0, 0)));
+    if (!picture.isNull() && !m_image.isNull()) {
+        // Drawn straight into the raster: transparent parts over the background.
+        QPainter(&pixels()).drawImage(QPoint(0, 0), picture);
+        touch(m_image.rect());
+    }
+    // The picture a new background colour draws again is the raster's tiles,
+    // which the next undo snapshot shares: the brought picture is not kept
+    // besides, so a picture costs its raster and what the ring shares.
+    m_picture = snapshot();
+}
+
+void Surface::restore(const Picture& picture)
+{
+    if (!picture.size().isEmpty() && picture.size() != m_image.size())
+        takeBlankRaster(picture.size());
+    setPicture(picture);
+}
+
 void Surface::setBackColor(Colour colour)
 {
     m_backColor = colour;

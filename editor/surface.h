@@ -69,6 +69,12 @@ public:
     // background colour.
     void setPicture(const QImage& picture);
     void setPicture(const Picture& picture);
+    // What Open, Paste and a restore bring: the surface takes the picture's
+    // size, grown to `least`, and shows the picture (transparent parts on
+    // the background colour). Nothing of the drawing before is kept.
+    void bringPicture(const QImage& picture, QSize least);
+    // A snapshot put back at its own size, with what it kept beyond it.
+    void restore(const Picture& picture);
     Colour backColor() const { return m_backColor; }
     // Clears to the colour and draws the current picture again.
     void setBackColor(Colour colour);
@@ -112,6 +118,8 @@ private:
     void drawLinePixels(QPoint a, QPoint b, QRgb colour);
     void plotCircle(QPoint centre, int radius, QRgb colour);
     void resizeRaster(QSize pixels);
+    // A blank raster of this size in place of the drawing, beyond included.
+    void takeBlankRaster(QSize pixels);
     void clearTo(QRgb fill);
     void forgetTiles();
     bool fitsAsTiles(const Picture& picture) const;

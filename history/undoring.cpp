@@ -20,6 +20,16 @@ const Picture& UndoRing::pic(int slot) const
     return white;
 }
 
+void UndoRing::put(Surface& surface, int slot) const
+{
+    // A snapshot brings its size back (Open and Paste change it); a slot
+    // never written is white at the size the picture has now.
+    if (m_written.at(std::size_t(slot)))
+        surface.restore(pic(slot));
+    else
+        surface.setPicture(pic(slot));
+}
+
 void UndoRing::takeSnapshot(Surface& surface, int& redoCounter)
 {
     m_pic[std::size_t(m_order)] = surface.snapshot();
@@ -35,7 +45,7 @@ void UndoRing::undo(Surface& surface, int& redoCounter)
         m_written[std::size_t(m_order)] = true;
     }
     const int q = (m_order + Size - 1) % Size;
-    surface.setPicture(pic(q));
+    put(surface, q);
     m_order = q;
     ++redoCounter;
 }
@@ -46,7 +56,7 @@ void UndoRing::redo(Surface& surface, int& redoCounter)
         return;
     --redoCounter;
     const int q = (m_order + 1) % Size;
-    surface.setPicture(pic(q));
+    put(surface, q);
     m_order = q;
 }
 

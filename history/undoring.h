@@ -34,6 +34,7 @@ public:
     static Picture blankSlot();
 
 private:
+    void put(Surface& surface, int slot) const;
     // Slots never written hold the blank picture, made on first need: most
     // sessions never undo that far, and it is megabytes.
     std::array<Picture, Size> m_pic;

@@ -15,6 +15,8 @@
 #include "test_util.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <functional>
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
@@ -457,7 +459,8 @@ TEST_F(Document, DimensionsAreCheckedBeforeTheSurfaceTakesThem)
             EXPECT_EQ(windows::loaded<frmOptions>(), nullptr);
             EXPECT_EQ(surface().width(), c.setWidth);
             EXPECT_EQ(surface().height(), c.setHeight);
-            EXPECT_EQ(main()->picDraw->size(), surface().pixelSize());
+            // Shown whole, or scrolled where it exceeds the room.
+            EXPECT_EQ(main()->picDraw->view().picture(), surface().pixelSize());
         } else {
             ASSERT_EQ(windows::loaded<frmOptions>(), w);
             EXPECT_TRUE(w->isVisible());
@@ -544,5 +547,91 @@ TEST_F(Document, ADragWithoutALocalFileIsRefused)
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(main()->picDraw, &enter);
         EXPECT_FALSE(enter.isAccepted());
+    }
+}
+
+// The picture is what Save writes, whatever part of it the window shows.
+TEST_F(Document, SaveWritesTheWholePictureWhateverTheWindowShows)
+{
+    // Every pixel its own colour, so a cut or a shift shows.
+    const auto pattern = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) << 4 | (y >> 8)));
+        return image;
+    };
+    const QImage large = pattern(QSize(3000, 2000));
+    const QImage small = pattern(QSize(60, 40));
+    writeBitmap(large, path("large.bmp"));
+    writeBitmap(small, path("small.bmp"));
+    // The rule a resize runs, for a window far smaller than the screen.
+    const auto shrinkWindow = [] { main()->layoutRule(8000, 5000); };
+    const auto dimensions = [](const char* width, const char* height) {
+        main()->dimensions->trigger();
+        frmOptions* w = windows::loaded<frmOptions>();
+        ASSERT_NE(w, nullptr);
+        w->Text1->setText(QString::fromLatin1(width));
+        w->Text2->setText(QString::fromLatin1(height));
+        QTest::mouseClick(w->Label4, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const struct {
+        const char* name;
+        std::function<void(ModalAnswers&)> steps;
+        QSize saved; // empty: the room's size at the start
+        const QImage* topLeft; // what the saved picture starts with, if anything
+    } cases[] = {
+        {"open larger, then shrink the window",
+         [&](ModalAnswers& a) {
+             fileCommand(main()->opn, path("large.bmp"), a);
+             shrinkWindow();
+         },
+         QSize(3000, 2000), &large},
+        {"open smaller than the room", [&](ModalAnswers& a) { fileCommand(main()->opn, path("small.bmp"), a); },
+         QSize(), &small},
+        {"open larger, then undo",
+         [&](ModalAnswers& a) {
+             fileCommand(main()->opn, path("large.bmp"), a);
+             main()->und->trigger();
+         },
+         QSize(), nullptr},
+        {"paste larger",
+         [&](ModalAnswers&) {
+             QGuiApplication::clipboard()->setImage(large);
+             main()->pst->trigger();
+         },
+         QSize(3000, 2000), &large},
+        {"draw, then shrink the window", [&](ModalAnswers&) { drawBar(); shrinkWindow(); }, QSize(), nullptr},
+        {"Change Dimensions 400 x 300", [&](ModalAnswers&) { dimensions("6000", "4500"); }, QSize(400, 300),
+         nullptr},
+        {"Change Dimensions past the room",
+         [&](ModalAnswers&) {
+             drawBar();
+             dimensions("18735", "10215");
+             shrinkWindow();
+         },
+         QSize(1249, 681), nullptr},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh window each time, maximised as at start.
+        windows::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        showMain();
+        QTest::qWait(100); // the layout's settling
+        const QSize room = surface().pixelSize();
+        ModalAnswers answers;
+        c.steps(answers);
+        EXPECT_TRUE(answers.boxes.empty());
+        const QString name = path(QStringLiteral("saved%1").arg(++saved));
+        fileCommand(main()->sav, name, answers);
+        const QImage written = readPicture(name + ".jpg", WholePicture);
+        EXPECT_EQ(written.size(), c.saved.isEmpty() ? room : c.saved);
+        if (c.topLeft) {
+            const QImage top = written.copy(QRect(QPoint(0, 0), c.topLeft->size()));
+            EXPECT_TRUE(sameImage(top, *c.topLeft));
+        }
     }
 }

@@ -204,3 +204,51 @@ TEST_F(Layout, TheHeightSliderGrowsDownwards)
     QTest::keyClick(form.Slider1, Qt::Key_Left);
     EXPECT_EQ(surface().width(), width - 1);
 }
+
+TEST_F(Layout, ADrawnPictureGrowsWithTheWindowAndNeverShrinksWithIt)
+{
+    const struct {
+        double W, H;
+        double width, height; // the picture's, twips
+        bool horizontalBar, verticalBar;
+    } steps[] = {
+        {20000, 11000, 18125, 9400, false, false}, // drawn on at this size
+        {15000, 9000, 18125, 9400, true, true},    // smaller: scrolled, not cut
+        {15000, 12000, 18125, 10400, true, true},  // taller: grows that way only; the bar takes height
+        {30000, 12000, 28125, 10400, false, false},
+        {1000, 1000, 28125, 10400, false, false},  // refused: the room keeps its last size
+    };
+    bool drawn = false;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "W " << s.W << " H " << s.H);
+        form.layoutRule(s.W, s.H);
+        if (!std::exchange(drawn, true)) {
+            surface().line(15, 15, 150, 150, Colour::rgb(255, 0, 0));
+            surface().flush();
+        }
+        EXPECT_EQ(surface().width(), s.width);
+        EXPECT_EQ(surface().height(), s.height);
+        EXPECT_EQ(form.picDraw->view().horizontalBar(), s.horizontalBar);
+        EXPECT_EQ(form.picDraw->view().verticalBar(), s.verticalBar);
+        // The sliders keep their places along the room and say the picture's size.
+        EXPECT_EQ(form.Slider1->value(), s.width);
+        EXPECT_EQ(form.Slider2->value(), s.height);
+        EXPECT_GE(form.Slider1->maximum(), s.width);
+        EXPECT_GE(form.Slider2->maximum(), s.height);
+        EXPECT_EQ(form.picDraw->geometry().topLeft(), QPoint(96, 40));
+        const QRect room(96, 40, std::max(0, twipsToPixel(s.W - 1875)), std::max(0, twipsToPixel(s.H - 1600)));
+        if (room.width() > 0 && room.height() > 0) {
+            EXPECT_TRUE(room.contains(form.picDraw->geometry())) << s.W;
+            EXPECT_EQ(form.Slider2->x(), room.right() + 1);
+            EXPECT_EQ(form.Slider1->y(), room.bottom() + 1);
+        }
+    }
+    EXPECT_EQ(surface().image().pixel(5, 5), qRgb(255, 0, 0));
+
+    // The width slider crops as ever, and the next layout grows it back to the room.
+    form.Slider1->setValue(5000);
+    EXPECT_EQ(surface().width(), 5000);
+    form.layoutRule(30000, 12000);
+    EXPECT_EQ(surface().width(), 28125);
+    EXPECT_EQ(surface().image().pixel(5, 5), qRgb(255, 0, 0));
+}

@@ -71,7 +71,9 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
                            {"etm", "&Entertainment", "Ctrl+M"},
                            // The keyboard's way to what only the mouse reached.
                            {"customColours", "C&ustom Colours", ""}, {"dimensions", "Change &Dimensions", ""}}},
-        {"vw", "&View", {{"pw", "&Preview", "F5"}, {"tlbx", "&ToolBox", "F1"}}},
+        {"vw", "&View", {{"pw", "&Preview", "F5"}, {"tlbx", "&ToolBox", "F1"},
+                          {"zoomIn", "Zoom &In", "Ctrl++"}, {"zoomOut", "Zoom O&ut", "Ctrl+-"},
+                          {"actualSize", "&Actual Size", "Ctrl+0"}, {"fitInWindow", "&Fit in Window", "Ctrl+F"}}},
         {"hlp", "&Help", {{"abbot", "&About", ""}}},
     };
     const QList<QAction*> bar = form.menuBar()->actions();
@@ -92,7 +94,9 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
             EXPECT_EQ(a->text(), menus[m].entries[e][1]);
             keys.insert(a->text().at(a->text().indexOf('&') + 1).toLower());
             EXPECT_EQ(a->shortcut().toString(), menus[m].entries[e][2]) << a->objectName().toStdString();
-            EXPECT_TRUE(a->isEnabled() && a->isVisible() && !a->isCheckable() && !a->isSeparator());
+            EXPECT_TRUE(a->isEnabled() && a->isVisible() && !a->isSeparator());
+            // Only Actual Size is checked, at 100 %: a screen reader's way to the zoom there.
+            EXPECT_EQ(a->isCheckable(), a == form.actualSize);
         }
         EXPECT_EQ(keys.size(), entries.size()) << menus[m].menu;
     }
