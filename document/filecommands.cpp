@@ -144,9 +144,7 @@ void FileCommands::readInBackground(const QString& path)
         if (reading != m_reading)
             return; // replaced by a newer Open
         m_reading.reset();
-        m_progressTick.stop();
-        if (m_progress)
-            m_progress->deleteLater();
+        endProgress();
         const ReadResult result = watcher->result();
         // A cancelled read leaves the drawing as it was.
         if (!reading->cancelled) {
@@ -172,8 +170,7 @@ void FileCommands::readInBackground(const QString& path)
         return result;
     }));
 
-    if (m_progress)
-        m_progress->deleteLater();
+    endProgress();
     m_progress = new QProgressDialog(QStringLiteral("Opening %1").arg(QFileInfo(path).fileName()),
                                      QStringLiteral("Cancel"), 0, 1000, m_window);
     m_progress->setObjectName(QStringLiteral("openProgress"));
@@ -189,6 +186,19 @@ void FileCommands::readInBackground(const QString& path)
     connect(m_progress, &QProgressDialog::canceled, this, cancel);
     connect(m_progress, &QDialog::rejected, this, cancel);
     m_progressTick.start();
+}
+
+void FileCommands::endProgress()
+{
+    m_progressTick.stop();
+    if (!m_progress)
+        return;
+    // Hidden now, and its timer that shows it stopped: an error box's loop
+    // comes next, in which a later delete would not happen.
+    m_progress->hide();
+    m_progress->reset();
+    m_progress->deleteLater();
+    m_progress = nullptr;
 }
 
 void FileCommands::showReading()

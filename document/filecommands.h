@@ -68,6 +68,7 @@ private:
     // shows past half a second, and Escape there cancels it.
     void readInBackground(const QString& path);
     void showReading();
+    void endProgress();
 
     QWidget* m_window;
     Editor& m_editor;

@@ -89,11 +89,14 @@ loaded=$(grep -o -e 'imageformats/[^ ]*' -e 'libQt6PrintSupport[^ ]*' -e 'libQt6
 
 # The surface's width on screen: the white run along a row above the stroke.
 surface_width() { white_run $((cy + 150)) "$screen_w"; }
-# The layout rule: the surface is the outer width less 125 pixels.
+# The layout rule: the room is the outer width less 125 pixels. The picture
+# drawn on grows with it and never shrinks: in a smaller window it shows as
+# far as the room less a scroll bar.
 laid_out() {
-  local fw
+  local fw shown
   read -r _ _ fw _ cx cy < <(frame)
-  [ "$(surface_width)" -eq $((fw - 125)) ]
+  shown=$(surface_width)
+  [ "$shown" -le $((fw - 125)) ] && [ "$shown" -ge $((fw - 125 - 20)) ]
 }
 centred() {
   local fx fy fw fh
