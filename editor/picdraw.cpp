@@ -3,6 +3,7 @@
 #include "editor/twips.h"
 #include "tools/pointer.h"
 
+#include <QAccessibleWidget>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -52,11 +53,25 @@ float twipsY(const QMouseEvent* e)
 {
     return float(pixelsToTwips(e->position().y()));
 }
+
+// A screen reader announces the surface as a canvas to paint on, not as an
+// empty pane; its name, description, focus and keys stay the widget's.
+QAccessibleInterface* accessibleSurface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(PicDraw::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
+    return nullptr;
+}
 } // namespace
 
 PicDraw::PicDraw(QWidget* parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleSurface);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("picDraw"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

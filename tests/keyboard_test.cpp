@@ -140,6 +140,41 @@ TEST_F(Keyboard, EveryWindowsControlsAreNamedButtonsOrFieldsThatTabReaches)
     }
 }
 
+// The main window's controls that are no buttons, as a screen reader finds them.
+TEST_F(Keyboard, TheMainWindowsControlsHaveTheirRoles)
+{
+    Form1& f = *main();
+    activate(&f);
+    const struct {
+        QWidget* control;
+        QAccessible::Role role;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {f.picDraw, QAccessible::Canvas, "Drawing", "Paint Here"},
+        {f.Slider1, QAccessible::Slider, "Surface width", ""},
+        {f.Slider2, QAccessible::Slider, "Surface height", ""},
+        {f.Text1, QAccessible::EditableText, "Transparency", ""},
+        {f.sizer, QAccessible::EditableText, "Size", ""},
+        {f.oris, QAccessible::EditableText, "Angle", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* a = accessible(c.control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+        EXPECT_EQ(a->text(QAccessible::Description), c.description);
+        EXPECT_TRUE(a->state().focusable);
+        c.control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(a->state().focused);
+    }
+    // The surface keeps its keys: F1 there opens the tool chooser.
+    f.picDraw->setFocus();
+    QTest::keyClick(f.picDraw, Qt::Key_F1);
+    EXPECT_TRUE(windows::loaded<frmOptions1>() && windows::loaded<frmOptions1>()->isVisible());
+}
+
 TEST_F(Keyboard, APressActionClicksTheLabel)
 {
     Form1& f = *main();
