@@ -1,9 +1,12 @@
 #include "extras/windows.h"
 
+#include "extras/clicklabel.h"
+
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
 #include <vector>
@@ -117,6 +120,18 @@ void answerKeys(QWidget* window, std::function<void()> escape)
     action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(action);
     QObject::connect(action, &QAction::triggered, window, std::move(escape));
+}
+
+void enterClicks(ClickLabel* button, std::initializer_list<QLineEdit*> fields)
+{
+    for (QLineEdit* field : fields)
+        QObject::connect(field, &QLineEdit::returnPressed, button, &ClickLabel::click);
+}
+
+void enterClicks(QAbstractButton* button, std::initializer_list<QLineEdit*> fields)
+{
+    for (QLineEdit* field : fields)
+        QObject::connect(field, &QLineEdit::returnPressed, button, &QAbstractButton::click);
 }
 
 void unloadAll()
