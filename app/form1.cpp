@@ -777,10 +777,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // A field's selected text is copied, or replaced by the pasted text,
-        // as in any text field.
-        const auto* field = qobject_cast<const FlatField*>(watched);
-        if (field && field->hasSelectedText() && (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)))
+        // A focused field owns its clipboard keys, with or without a
+        // selection, as any text field does; elsewhere they are the picture's.
+        if (qobject_cast<const FlatField*>(watched) &&
+            (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+             key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll)))
             return QMainWindow::eventFilter(watched, event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* action : findChildren<QAction*>())

@@ -9,6 +9,7 @@
 #include "extras/clicklabel.h"
 #include "extras/design.h"
 #include "extras/flatfield.h"
+#include "extras/windows.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -113,6 +114,7 @@ Custom::Custom(QWidget* parent)
     }
     Label7->setButton(true);
     setTabOrder(previous, Label7);
+    windows::enterClicks(Label7, {Text1, Text2, Text3});
     Label5->setAccessibleName(QStringLiteral("Mixed colour"));
     Label5->setDescribesColour(true);
 

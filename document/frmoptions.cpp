@@ -74,6 +74,7 @@ frmOptions::frmOptions(QWidget* parent)
     Text1->setAccessibleName(Label2->text());
     Text2->setAccessibleName(Label3->text());
     Label4->setButton(true);
+    windows::enterClicks(Label4, {Text1, Text2});
 
     Form_Load();
     centreOnScreen(this);

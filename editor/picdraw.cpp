@@ -3,6 +3,7 @@
 #include "editor/twips.h"
 #include "tools/pointer.h"
 
+#include <QAccessibleWidget>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -58,6 +59,15 @@ QScrollBar* makeBar(Qt::Orientation orientation, QWidget* parent, const QString&
     bar->hide();
     return bar;
 }
+
+// A screen reader announces the surface as a canvas to paint on, not as an
+// empty pane; its name, description, focus and keys stay the widget's.
+QAccessibleInterface* accessibleSurface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(PicDraw::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
+    return nullptr;
+}
 } // namespace
 
 PicDraw::PicDraw(QWidget* parent)
@@ -65,6 +75,11 @@ PicDraw::PicDraw(QWidget* parent)
       m_hbar(makeBar(Qt::Horizontal, this, QStringLiteral("Scroll sideways"))),
       m_vbar(makeBar(Qt::Vertical, this, QStringLiteral("Scroll up and down")))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleSurface);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("picDraw"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

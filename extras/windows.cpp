@@ -1,9 +1,12 @@
 #include "extras/windows.h"
 
+#include "extras/clicklabel.h"
+
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
 #include <vector>
@@ -40,15 +43,22 @@ QPointer<QWidget>& mainWindow()
 
 // Gives every window of the program that is about to map without a shown
 // owner the main window as owner. Qt reads the owner when the window maps,
-// which follows its show event.
+// which follows its show event. A main window that goes (closed, or replaced
+// by New) lets its windows go first: Qt's Wayland platform closes every
+// window still owned by a window it destroys, and the exit confirmation that
+// the closing step has just shown would answer "No" to a close nobody asked.
 class OwnedByMainWindow : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType())
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::Show)
             adopt(*static_cast<QWidget*>(watched));
+        else if (event->type() == QEvent::Hide)
+            release(*static_cast<QWidget*>(watched));
         return false;
     }
 
@@ -69,6 +79,18 @@ private:
             handle->setTransientParent(main->windowHandle());
         if (window.windowState() & Qt::WindowMaximized)
             window.setWindowState((window.windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+    }
+
+    // The compositor keeps a window whose owner went where it stands.
+    static void release(const QWidget& window)
+    {
+        // A minimised main window stays visible: its windows stay its own.
+        const QWindow* handle = window.windowHandle();
+        if (&window != mainWindow().data() || window.isVisible() || !handle)
+            return;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->transientParent() == handle)
+                w->setTransientParent(nullptr);
     }
 };
 } // namespace
@@ -98,6 +120,18 @@ void answerKeys(QWidget* window, std::function<void()> escape)
     action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(action);
     QObject::connect(action, &QAction::triggered, window, std::move(escape));
+}
+
+void enterClicks(ClickLabel* button, std::initializer_list<QLineEdit*> fields)
+{
+    for (QLineEdit* field : fields)
+        QObject::connect(field, &QLineEdit::returnPressed, button, &ClickLabel::click);
+}
+
+void enterClicks(QAbstractButton* button, std::initializer_list<QLineEdit*> fields)
+{
+    for (QLineEdit* field : fields)
+        QObject::connect(field, &QLineEdit::returnPressed, button, &QAbstractButton::click);
 }
 
 void unloadAll()

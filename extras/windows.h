@@ -3,9 +3,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
+class QAbstractButton;
+class QLineEdit;
+
 namespace pictra {
+
+class ClickLabel;
 
 // Secondary windows: at most one of each kind, created when first opened,
 // shown without blocking and without owner. A window closed by its frame is
@@ -18,7 +24,8 @@ namespace pictra {
 // window): there every window the program shows belongs to the main window
 // (its transient parent), so that compositors keep it above the main window
 // and place it over it, and a window asked to be maximised covers the
-// screen instead, as a compositor keeps a maximised one in its layout.
+// screen instead, as a compositor keeps a maximised one in its layout. A
+// main window that goes lets them go first, and they stay where they are.
 namespace windows {
 
 void keep(QWidget* window);  // takes ownership until closed or unloadAll()
@@ -26,6 +33,11 @@ void unloadAll();           // before the application object goes away
 // The keys every secondary window answers: Escape runs `escape` (nothing
 // when empty), and Enter clicks the push button that has the focus.
 void answerKeys(QWidget* window, std::function<void()> escape);
+
+// Enter in any of the fields clicks `button`, the window's only button, as
+// in a dialog.
+void enterClicks(ClickLabel* button, std::initializer_list<QLineEdit*> fields);
+void enterClicks(QAbstractButton* button, std::initializer_list<QLineEdit*> fields);
 
 // The window the others belong to on Wayland: the main window, the latest
 // one loaded.

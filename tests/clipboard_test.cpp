@@ -258,37 +258,88 @@ TEST_F(Clipboard, TheRecoveryCopyFollowsAPaste)
     EXPECT_EQ(copy.pixel(59, 49), qRgb(0, 255, 0));
 }
 
-// In a top-bar field with selected text, Ctrl+C and Ctrl+V copy and paste
-// text; without a selection they copy and paste the picture.
-TEST_F(Clipboard, ATopBarFieldWithASelectionKeepsItsTextKeys)
+// A focused top-bar field owns Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+A, as any
+// text field does, with or without a selection; the picture is left alone.
+TEST_F(Clipboard, AFocusedTopBarFieldOwnsItsClipboardKeys)
 {
     main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     QClipboard& clipboard = *QGuiApplication::clipboard();
+    const struct {
+        const char* name;
+        bool selected; // "42" selected, else the cursor between 4 and 2
+        Qt::Key key;
+        QString text; // the field's text after the key
+        QString clipboard; // the clipboard's text after the key
+        QString selection; // the field's selected text after the key
+    } cases[] = {
+        {"Ctrl+C on a selection", true, Qt::Key_C, "42", "42", "42"},
+        {"Ctrl+C without one", false, Qt::Key_C, "42", "17", ""},
+        {"Ctrl+X on a selection", true, Qt::Key_X, "", "42", ""},
+        {"Ctrl+X without one", false, Qt::Key_X, "42", "17", ""},
+        {"Ctrl+V on a selection", true, Qt::Key_V, "17", "17", ""},
+        {"Ctrl+V without one", false, Qt::Key_V, "4172", "17", ""},
+        {"Ctrl+A", false, Qt::Key_A, "42", "17", "42"},
+    };
     for (FlatField* field : {main()->Text1, main()->sizer, main()->oris}) {
-        SCOPED_TRACE(field->objectName().toStdString());
-        field->setFocus();
-        field->setText("42");
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(clipboard.text(), "42");
-        EXPECT_TRUE(clipboard.image().isNull());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(field->objectName().toStdString() + ", " + c.name);
+            clipboard.setText("17");
+            field->setFocus();
+            field->setText("42");
+            if (c.selected)
+                field->selectAll();
+            else
+                field->setCursorPosition(1);
+            QTest::keyClick(field, c.key, Qt::ControlModifier);
+            EXPECT_EQ(field->text(), c.text);
+            EXPECT_EQ(field->selectedText(), c.selection);
+            EXPECT_EQ(clipboard.text(), c.clipboard);
+            EXPECT_TRUE(clipboard.image().isNull()) << "the picture was copied";
+            EXPECT_TRUE(sameImage(surface().image(), drawn));
+        }
+    }
+    EXPECT_TRUE(answers.boxes.empty());
+    main()->und->trigger();
+    EXPECT_EQ(paintedPixels(surface().image()), 0) << "no undo step was added";
+}
 
+// On the surface the keys are the picture's, and so are Edit > Copy and
+// Paste while a field has the focus.
+TEST_F(Clipboard, TheSurfaceAndTheMenuCopyAndPasteThePicture)
+{
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    const struct {
+        const char* name;
+        std::function<void(Qt::Key)> copyOrPaste;
+    } ways[] = {
+        {"keys on the surface",
+         [](Qt::Key key) {
+             main()->picDraw->setFocus();
+             QTest::keyClick(main()->picDraw, key, Qt::ControlModifier);
+         }},
+        {"the menu while a field has the focus",
+         [](Qt::Key key) {
+             main()->sizer->setFocus();
+             (key == Qt::Key_C ? main()->cpy : main()->pst)->trigger();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
         clipboard.setText("17");
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(field->text(), "17");
-        EXPECT_TRUE(sameImage(surface().image(), drawn));
+        way.copyOrPaste(Qt::Key_C);
+        EXPECT_TRUE(sameImage(clipboard.image(), surface().image()));
 
-        // Without a selection the keys are the window's.
-        field->deselect();
-        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_TRUE(sameImage(clipboard.image(), drawn));
         put(holding("image/png", encoded(marked(QSize(20, 10)), "png")));
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        const QString size = main()->sizer->text();
+        way.copyOrPaste(Qt::Key_V);
         EXPECT_EQ(surface().image().pixel(19, 9), qRgb(0, 255, 0));
-        EXPECT_EQ(field->text(), "17");
+        EXPECT_EQ(main()->sizer->text(), size);
         main()->und->trigger();
+        ASSERT_TRUE(sameImage(surface().image(), drawn));
     }
     EXPECT_TRUE(answers.boxes.empty());
 }

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -138,6 +139,41 @@ TEST_F(Keyboard, EveryWindowsControlsAreNamedButtonsOrFieldsThatTabReaches)
         ASSERT_TRUE(w->isVisible());
         expectKeyboardAndNames(w, c.asText);
     }
+}
+
+// The main window's controls that are no buttons, as a screen reader finds them.
+TEST_F(Keyboard, TheMainWindowsControlsHaveTheirRoles)
+{
+    Form1& f = *main();
+    activate(&f);
+    const struct {
+        QWidget* control;
+        QAccessible::Role role;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {f.picDraw, QAccessible::Canvas, "Drawing", "Paint Here"},
+        {f.Slider1, QAccessible::Slider, "Surface width", ""},
+        {f.Slider2, QAccessible::Slider, "Surface height", ""},
+        {f.Text1, QAccessible::EditableText, "Transparency", ""},
+        {f.sizer, QAccessible::EditableText, "Size", ""},
+        {f.oris, QAccessible::EditableText, "Angle", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* a = accessible(c.control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+        EXPECT_EQ(a->text(QAccessible::Description), c.description);
+        EXPECT_TRUE(a->state().focusable);
+        c.control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(a->state().focused);
+    }
+    // The surface keeps its keys: F1 there opens the tool chooser.
+    f.picDraw->setFocus();
+    QTest::keyClick(f.picDraw, Qt::Key_F1);
+    EXPECT_TRUE(windows::loaded<frmOptions1>() && windows::loaded<frmOptions1>()->isVisible());
 }
 
 TEST_F(Keyboard, APressActionClicksTheLabel)
@@ -363,6 +399,89 @@ TEST_F(Keyboard, ConfirmationsAreNamedForAssistiveTechnology)
     }
 }
 
+// Enter in a field clicks "Apply", the window's only button, as in a dialog:
+// a value it takes is applied and the window goes; text it refuses shows the
+// same box as "Apply", and the window stays with the text.
+TEST_F(Keyboard, EnterInAFieldClicksApply)
+{
+    Form1& f = *main();
+    const auto custom = [&f]() -> QWidget* {
+        f.customColours->trigger();
+        return windows::loaded<Custom>();
+    };
+    const auto dimensions = [&f]() -> QWidget* {
+        f.dimensions->trigger();
+        return windows::loaded<frmOptions>();
+    };
+    const auto customApply = [](QWidget* w) -> ClickLabel* { return static_cast<Custom*>(w)->Label7; };
+    const auto dimensionsApply = [](QWidget* w) -> ClickLabel* { return static_cast<frmOptions*>(w)->Label4; };
+    const EditorState& state = f.editor().state;
+    // Options takes a size only when both sides fit: the surface's own do.
+    surface().setSize(6000, 5000);
+    const struct {
+        const char* field;
+        std::function<QWidget*()> open;
+        ClickLabel* (*apply)(QWidget*);
+        QLineEdit* (*in)(QWidget*);
+        int value;
+        std::function<bool(int)> applied;
+    } cases[] = {
+        {"Red", custom, customApply, [](QWidget* w) -> QLineEdit* { return static_cast<Custom*>(w)->Text1; }, 200,
+         [&state](int v) { return state.selet == Colour::rgb(v, 0, 0); }},
+        {"Green", custom, customApply, [](QWidget* w) -> QLineEdit* { return static_cast<Custom*>(w)->Text2; }, 200,
+         [&state](int v) { return state.selet == Colour::rgb(0, v, 0); }},
+        {"Blue", custom, customApply, [](QWidget* w) -> QLineEdit* { return static_cast<Custom*>(w)->Text3; }, 200,
+         [&state](int v) { return state.selet == Colour::rgb(0, 0, v); }},
+        {"Width", dimensions, dimensionsApply,
+         [](QWidget* w) -> QLineEdit* { return static_cast<frmOptions*>(w)->Text1; }, 3000,
+         [](int v) { return surface().width() == v; }},
+        {"Height", dimensions, dimensionsApply,
+         [](QWidget* w) -> QLineEdit* { return static_cast<frmOptions*>(w)->Text2; }, 3000,
+         [](int v) { return surface().height() == v; }},
+    };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> enterKeys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                                   {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k == 0 ? "Enter" : "keypad Enter");
+            const int value = c.value + 10 * k; // each key applies a value of its own
+            const QPointer<QWidget> w = c.open();
+            ASSERT_NE(w.data(), nullptr);
+            activate(w);
+            QLineEdit* field = c.in(w);
+            field->setFocus();
+            field->setText(QString::number(value));
+            ASSERT_FALSE(c.applied(value));
+            QTest::keyClick(field, enterKeys[k].first, enterKeys[k].second);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(c.applied(value));
+            EXPECT_TRUE(w.isNull()) << "the window stayed";
+        }
+
+        const QPointer<QWidget> w = c.open();
+        ASSERT_NE(w.data(), nullptr);
+        activate(w);
+        QLineEdit* field = c.in(w);
+        field->setFocus();
+        ModalAnswers answers;
+        field->setText(QStringLiteral("abc"));
+        answers.boxes.clear(); // Custom Colours checks the text as it is typed
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::mouseClick(c.apply(w), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(answers.boxes.size(), 2u) << "Enter and Apply show one box each";
+        EXPECT_EQ(answers.boxes[0].title, "Error: 13");
+        EXPECT_EQ(answers.boxes[0].title, answers.boxes[1].title);
+        EXPECT_EQ(answers.boxes[0].text, answers.boxes[1].text);
+        ASSERT_FALSE(w.isNull());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(field->text(), "abc");
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Keyboard, EscapeClosesEveryWindowWithoutApplyingAnything)
 {
     Form1& f = *main();
@@ -451,6 +570,44 @@ TEST_F(Keyboard, EnterClicksTheFocusedPushButtonAndTabLeavesTheSignatureText)
     QTest::keyClick(p->Command1, Qt::Key_Enter, Qt::KeypadModifier); // "Back"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windows::loaded<Pre>(), nullptr);
+}
+
+// Enter in the Signature's font boxes clicks "Ok" as in a dialog, after the
+// box took what was typed; in its text Enter starts a new line.
+TEST_F(Keyboard, EnterInTheSignaturesBoxesClicksOkAndInItsTextStartsALine)
+{
+    Form1& f = *main();
+    for (const char* box : {"Combo1", "Combo2"}) {
+        SCOPED_TRACE(box);
+        f.editor().state.tool = 1;
+        f.tts->trigger();
+        sintheeta* s = windows::loaded<sintheeta>();
+        ASSERT_NE(s, nullptr);
+        activate(s);
+        auto* combo = s->findChild<QComboBox*>(QLatin1String(box));
+        combo->setFocus();
+        const QString typed = combo == s->Combo1 ? QFontDatabase::families().value(0) : QStringLiteral("12");
+        combo->setEditText(typed);
+        QTest::keyClick(combo, Qt::Key_Return);
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_EQ(f.editor().state.tool, 6);
+        if (combo == s->Combo1) {
+            EXPECT_EQ(s->Text1->font().family(), typed);
+        } else {
+            EXPECT_EQ(s->Text1->font().pointSizeF(), 12);
+        }
+    }
+    f.editor().state.tool = 1;
+    f.tts->trigger();
+    sintheeta* s = windows::loaded<sintheeta>();
+    activate(s);
+    s->Text1->setFocus();
+    s->Text1->moveCursor(QTextCursor::End);
+    QTest::keyClick(s->Text1, Qt::Key_Return);
+    QTest::keyClicks(s->Text1, "Jo");
+    EXPECT_EQ(s->Text1->toPlainText(), "Your Signature Here\nJo");
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(f.editor().state.tool, 1);
 }
 
 TEST_F(Keyboard, F10OpensTheFirstMenuAndMnemonicsReachTheNewEntries)

@@ -5,6 +5,7 @@
 #include "editor/fonts.h"
 #include "extras/artwork.h"
 #include "editor/numbers.h"
+#include "extras/windows.h"
 #include "windows/tooltarget.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -107,6 +109,8 @@ sintheeta::sintheeta(QWidget* parent)
     Text1->setAccessibleName(QStringLiteral("Signature text"));
     // Tab leaves the text for the next control instead of typing a tab.
     Text1->setTabChangesFocus(true);
+    // Enter in a box clicks "Ok"; in the text it starts a new line.
+    windows::enterClicks(Command1, {Combo1->lineEdit(), Combo2->lineEdit()});
 
     Form_Load();
 

@@ -162,7 +162,7 @@ sx=$((cx + 96))
 check_within "the program is on the accessibility bus" 20 sh -c "$python $here/atspi_tree.py $app_pid focus"
 reads "the main window" 'text=Transparency' 'text=Size' 'text=Angle' 'push button=Dark red' 'push button=Black' \
   'push button=Custom Colours' 'push button=Narrow the surface' 'push button=Widen the surface' \
-  'slider=Surface width' 'slider=Surface height'
+  'slider=Surface width' 'slider=Surface height' 'canvas=Drawing'
 surface_white() { shot; [ "$(pixel $((sx + 20)) $((top + 60)))" = "#FFFFFF" ]; }
 check "the surface is white at start" surface_white
 surface_colour=#FFFFFF

@@ -9,9 +9,16 @@
 # "Back" closes it; the rainbow strip shows Custom Colours, whose error box
 # gives the focus back to it, so that the user's next key lands in its field,
 # and "Apply" closes it; the music player's dialog floats over the main window
-# instead of taking a tile beside it; Ctrl+E shows the exit confirmation,
-# whose "Yes" ends the program with status 0. Where each window landed is
-# printed.
+# instead of taking a tile beside it; Ctrl+Y brings the stroke back. New
+# (Ctrl+N, then Y) replaces the main window with a blank one, and the windows
+# open meanwhile stay: the tool chooser, and the exit confirmation holding
+# the old drawing, whose "No" puts it on the new window. Ctrl+E shows the
+# exit confirmation, whose "No" keeps the drawing. The
+# compositor closing the main window (its container killed, as its close
+# button or close key does) shows the exit confirmation over where the main
+# window was, with the focus; N brings the main window back with the drawing,
+# pixel for pixel, and after a second close Y ends the program with status 0,
+# leaving no process behind. Where each window landed is printed.
 # Usage: wayland.sh path/to/pictra path/to/pictra_vpointer
 set -euo pipefail
 source "$(dirname "$0")/xsession.sh"
@@ -167,17 +174,107 @@ landed_over_main "$(sized 349 121)"
 pointer move $((wx + 88)) $((wy + 92)) wait 100 click left
 wait_for 10 player_hidden || fail "\"Hide me\" did not hide the player"
 
-# --- Ctrl+E, then "Yes" (at 40 + 16, 128 + 20 in the confirmation) ---------
+# --- The drawing back: Ctrl+Y redoes the stroke -----------------------------
 wait_for 10 window_focused Pictra || fail "after the player the focus is on $(focused_title), not the main window"
-wtype -M ctrl e -m ctrl
+wtype -M ctrl y -m ctrl
+redone() { band redone; [ "$(compare -metric AE "$work/stroke.png" "$work/redone.png" null: 2>&1)" = 0 ]; }
+wait_for 10 redone || fail "Ctrl+Y did not bring the stroke back"
+# The surface, the stroke on it, as a close must leave it.
+surface_w=1000 surface_h=500
+# The pointer stays out of it: the screenshots show it.
+surface_shot() { pointer move $((mx + mw - 8)) $((my + mh - 8)); shot; convert "$work/shot.png" -crop "${surface_w}x${surface_h}+$sx+$sy" +repage "$work/$1.png"; }
+surface_shot drawing
+
+# The exit confirmation is 519 x 203; "Yes" at 40 + 16, 128 + 20 in it, "No" at 448 + 16.
 confirmation_shown() { [ -n "$(sized 519 203)" ]; }
+confirmation_gone() { ! confirmation_shown; }
+confirmation_focused() { [ "$(sized 519 203 | cut -d'|' -f3)" = true ]; }
+# The main window back where it was, with the focus and the drawing.
+main_back() {
+  wait_for 10 window_shown Pictra || fail "$1 did not bring the main window back: $(windows_now)"
+  wait_for 10 window_focused Pictra || fail "after $1 the focus is on $(focused_title), not the main window"
+  [ "$(window_rect Pictra)" = "$mx $my $mw $mh" ] || fail "after $1 the main window is at $(window_rect Pictra), not $mx $my $mw $mh"
+  same_drawing() { surface_shot back; [ "$(compare -metric AE "$work/drawing.png" "$work/back.png" null: 2>&1)" = 0 ]; }
+  wait_for 10 same_drawing || fail "after $1 the surface differs from the drawing in" \
+    "$(compare -metric AE "$work/drawing.png" "$work/back.png" null: 2>&1) pixels"
+}
+
+# --- New replaces the main window: the windows open stay -----------------
+# The tool chooser stays open while the main window has the focus.
+wtype -k F1
+opened Tools F1
+swaymsg '[title="^Pictra$"] focus' >/dev/null
+wait_for 10 window_focused Pictra || fail "the compositor did not focus the main window: $(focused_title)"
+wtype -M ctrl n -m ctrl
+opened Form4 Ctrl+N
+wtype y
+wait_for 10 window_gone Form4 || fail "Y did not close the New confirmation"
+wait_for 10 window_focused Pictra || fail "after New the focus is on $(focused_title), not the main window"
+# The old main window's closing step left its drawing in the exit
+# confirmation; it and the tool chooser outlive the window they belonged to.
+confirmation_shown || fail "the exit confirmation did not outlive the old main window: $(windows_now)"
+window_shown Tools || fail "the tool chooser did not outlive the old main window: $(windows_now)"
+swaymsg '[title="^Tools$"] focus' >/dev/null
+wait_for 10 window_focused Tools || fail "the compositor did not focus the tool chooser: $(focused_title)"
+wtype -k Escape
+wait_for 10 window_gone Tools || fail "Escape did not close the tool chooser"
+# The exit confirmation floats over the band's lower part: the stroke's
+# rows, above it, are blank on the new drawing.
+read -r wx wy ww wh <<<"$(sized 519 203 | cut -d'|' -f2)"
+[ "$wy" -ge $((band_y + 30)) ] || fail "the exit confirmation at $wx,$wy covers the stroke's rows"
+new_blank() { band new; convert "$work/new.png" -crop "${band_w}x30+0+0" +repage "$work/new.png"; [ -z "$(painted new)" ]; }
+wait_for 10 new_blank || fail "after New the surface still shows the stroke: $(painted new | head -n1)"
+# Its "No" puts the old drawing on the new window.
+pointer move $((wx + 464)) $((wy + 148)) wait 100 click left
+wait_for 10 confirmation_gone || fail "\"No\" did not close the exit confirmation left by New"
+main_back "\"No\" on the exit confirmation left by New"
+
+# --- Ctrl+E, then "No" with the pointer ----------------------------------
+wtype -M ctrl e -m ctrl
 wait_for 10 confirmation_shown || fail "Ctrl+E showed no exit confirmation: $(windows_now)"
 landed_over_main "$(sized 519 203)"
-pointer move $((wx + 56)) $((wy + 148)) wait 100 click left
-wait_for 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Yes\" did not end pictra"
+pointer move $((wx + 464)) $((wy + 148)) wait 100 click left
+wait_for 10 confirmation_gone || fail "\"No\" did not close the exit confirmation"
+main_back "\"No\" on the exit confirmation"
+
+# --- The compositor closes the main window: its container killed ---------
+# The main window's container, as a title bar's close button or the
+# compositor's close key would pick it.
+close_main() {
+  local id
+  id=$(swaymsg -t get_tree -r | jq -r --argjson pid "$app_pid" \
+    '.. | objects | select(.pid? == $pid and .name? == "Pictra" and .visible?) | .id' | head -n1)
+  [ -n "$id" ] || fail "no container of the main window: $(windows_now)"
+  swaymsg "[con_id=$id] kill" >/dev/null
+}
+confirmation_after_close() {
+  wait_for 10 confirmation_shown || fail "$1 showed no exit confirmation: $(windows_now)"
+  wait_for 10 confirmation_focused || fail "the exit confirmation after $1 does not have the focus: $(focused_title)"
+  landed_over_main "$(sized 519 203)"
+  window_gone Pictra || fail "the main window is still shown after $1: $(windows_now)"
+}
+close_main
+confirmation_after_close "closing the main window"
+# N answers "No": the main window comes back with the drawing.
+wtype n
+wait_for 10 confirmation_gone || fail "N did not close the exit confirmation"
+main_back "N on the exit confirmation"
+
+# --- A second close, then Y: the program ends with status 0 --------------
+close_main
+confirmation_after_close "the second close"
+wtype y
+wait_for 10 sh -c "! kill -0 $app_pid 2>/dev/null" || fail "Y did not end pictra"
 status=0
 wait "$app_pid" || status=$?
 [ "$status" -eq 0 ] || fail "pictra ended with status $status"
+# Nothing it started is left running in its folder.
+left=()
+for proc in /proc/[0-9]*; do
+  [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$work/files" ] && left+=("${proc#/proc/}")
+done
+[ ${#left[@]} -eq 0 ] || fail "processes left in the program's folder: ${left[*]}"
 
 echo "wayland.sh: natively on sway, every window floats over the main window with the focus; the stroke," \
-  "undo, the full-screen preview, the error box's focus return and the exit work"
+  "undo, the full-screen preview, the error box's focus return, closing the main window from the compositor" \
+  "and the exit work"
