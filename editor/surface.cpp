@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace pictra {
 
@@ -105,6 +106,7 @@ void Surface::touch(const QRegion& pixels)
     const QRegion changed = pixels.intersected(m_image.rect());
     if (changed.isEmpty())
         return;
+    m_pictureIsRaster = false;
     m_dirty += changed;
     // Exact for the few lines of a move; many small writes repaint their box.
     if (m_dirty.rectCount() > 16)
@@ -150,6 +152,8 @@ Picture Surface::snapshot()
     p.m_tileSize = TileSize;
     p.m_columns = columns;
     p.m_tiles = m_tiles;
+    if (std::exchange(m_pictureIsRaster, false))
+        m_picture = p;
     return p;
 }
 
@@ -412,6 +416,7 @@ void Surface::setPicture(const QImage& picture)
 void Surface::setPicture(const Picture& picture)
 {
     m_picture = picture;
+    m_pictureIsRaster = false;
     if (fitsAsTiles(picture))
         flush(); // it covers everything: no need to clear first
     else
@@ -441,14 +446,24 @@ void Surface::bringPicture(const QImage& picture, QSize least)
 {
     takeBlankRaster(picture.size().expandedTo(least).expandedTo(QSize(0, 0)));
     if (!picture.isNull() && !m_image.isNull()) {
-        // Drawn straight into the raster: transparent parts over the background.
-        QPainter(&pixels()).drawImage(QPoint(0, 0), picture);
+        if (picture.size() == m_image.size() && !picture.hasAlphaChannel()) {
+            // It covers the raster: copied in, without filling it first.
+            m_blank = false;
+            QPainter p(&m_image);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPoint(0, 0), picture);
+        } else {
+            // Transparent parts and the rest of the room show the background.
+            QPainter(&pixels()).drawImage(QPoint(0, 0), picture);
+        }
         touch(m_image.rect());
     }
-    // The picture a new background colour draws again is the raster's tiles,
-    // which the next undo snapshot shares: the brought picture is not kept
-    // besides, so a picture costs its raster and what the ring shares.
-    m_picture = snapshot();
+    flush();
+    // What a new background colour draws again: the picture itself until the
+    // first snapshot, then that snapshot's tiles, which the undo ring shares,
+    // so that the picture is not kept twice.
+    m_picture = Picture::fromImage(picture.hasAlphaChannel() ? m_image : picture);
+    m_pictureIsRaster = true;
 }
 
 void Surface::restore(const Picture& picture)

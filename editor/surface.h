@@ -139,6 +139,8 @@ private:
     int m_tileColumns = 0;
     QImage m_store; // what lies beyond the current size, kept for when it grows
     Picture m_picture;
+    // Nothing written since a brought picture: the raster is m_picture.
+    bool m_pictureIsRaster = false;
     std::optional<QPainter> m_painter;
     QRegion m_dirty;
     quint64 m_changes = 0;

@@ -443,3 +443,69 @@ TEST(Surface, ReportsOnlyTheChangedPixels)
     EXPECT_TRUE(reported.contains(QRect(10, 10, 11, 6)));
     EXPECT_LT(reported.width() * reported.height(), 400);
 }
+
+TEST(Surface, ABroughtPictureTakesItsOwnSizeGrownToTheRoom)
+{
+    QImage withAlpha(40, 30, QImage::Format_ARGB32);
+    withAlpha.fill(qRgba(0, 0, 255, 0));
+    withAlpha.setPixel(1, 1, qRgba(0, 0, 255, 255));
+    const struct {
+        const char* name;
+        QImage picture;
+        QSize least;
+        QSize size;
+        QRgb inside, beyond; // at (1, 1), and past the picture if it lies there
+    } cases[] = {
+        {"larger than the room", filled(QSize(300, 200), qRgb(9, 9, 9)), QSize(100, 50), QSize(300, 200),
+         qRgb(9, 9, 9), 0},
+        {"exactly the room", filled(QSize(100, 50), qRgb(9, 9, 9)), QSize(100, 50), QSize(100, 50), qRgb(9, 9, 9), 0},
+        {"smaller than the room", filled(QSize(40, 30), qRgb(9, 9, 9)), QSize(100, 50), QSize(100, 50),
+         qRgb(9, 9, 9), qRgb(0, 128, 0)},
+        {"wider, lower", filled(QSize(150, 30), qRgb(9, 9, 9)), QSize(100, 50), QSize(150, 50), qRgb(9, 9, 9),
+         qRgb(0, 128, 0)},
+        {"transparent", withAlpha, QSize(40, 30), QSize(40, 30), qRgb(0, 0, 255), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(500 * Tw, 500 * Tw);
+        s.line(0, 0, 400 * Tw, 400 * Tw, Colour::rgb(255, 0, 0)); // gone afterwards
+        s.setBackColor(Colour::rgb(0, 128, 0));
+        s.line(0, 0, 400 * Tw, 400 * Tw, Colour::rgb(255, 0, 0));
+        QSize resized;
+        s.onResized = [&](QSize size) { resized = size; };
+        s.bringPicture(c.picture, c.least);
+        EXPECT_EQ(s.pixelSize(), c.size);
+        EXPECT_EQ(resized, c.size);
+        EXPECT_EQ(s.width(), c.size.width() * Tw);
+        const QImage img = s.image();
+        EXPECT_EQ(img.pixel(1, 1), c.inside);
+        // Nothing of the drawing before, and transparency on the background.
+        EXPECT_EQ(img.pixel(3, 3), c.picture.hasAlphaChannel() ? qRgb(0, 128, 0) : qRgb(9, 9, 9));
+        if (c.beyond)
+            EXPECT_EQ(img.pixel(c.size.width() - 1, c.size.height() - 1), c.beyond);
+
+        // A stroke, then a new background: the brought picture comes back
+        // whole, before and after the snapshot that takes its place.
+        const Picture before = s.snapshot();
+        s.line(0, 5 * Tw, 30 * Tw, 5 * Tw, Colour::rgb(255, 0, 0));
+        s.setBackColor(Colour::rgb(0, 128, 0));
+        EXPECT_EQ(s.image(), img);
+        s.restore(before);
+        EXPECT_EQ(s.image(), img);
+    }
+}
+
+TEST(Surface, ARestoredSnapshotBringsItsSizeBack)
+{
+    Surface s(100 * Tw, 50 * Tw);
+    s.line(0, 0, 99 * Tw, 49 * Tw, Colour::rgb(255, 0, 0));
+    const QImage small = s.image();
+    const Picture before = s.snapshot();
+    s.bringPicture(filled(QSize(300, 200), qRgb(9, 9, 9)), QSize(100, 50));
+    ASSERT_EQ(s.pixelSize(), QSize(300, 200));
+    const Picture large = s.snapshot();
+    s.restore(before);
+    EXPECT_EQ(s.image(), small);
+    s.restore(large);
+    EXPECT_EQ(s.image(), filled(QSize(300, 200), qRgb(9, 9, 9)));
+}
