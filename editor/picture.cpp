@@ -19,6 +19,17 @@ Picture Picture::fromImage(const QImage& image)
     return p;
 }
 
+Picture Picture::fromTiles(QSize size, int tileSize, std::vector<QImage> tiles, QImage beyond)
+{
+    Picture p;
+    p.m_size = size;
+    p.m_tileSize = tileSize;
+    p.m_columns = tileSize > 0 ? (size.width() + tileSize - 1) / tileSize : 0;
+    p.m_tiles = std::move(tiles);
+    p.m_beyond = std::move(beyond);
+    return p;
+}
+
 QImage Picture::toImage() const
 {
     if (m_size.isEmpty())

@@ -14,6 +14,9 @@ public:
     // A picture that is one tile: the image itself, shared (in the raster's
     // 32-bit format; other formats are converted).
     static Picture fromImage(const QImage& image);
+    // A picture of these tiles, row by row (the last column and row cut at
+    // the size), with what it keeps beyond its size.
+    static Picture fromTiles(QSize size, int tileSize, std::vector<QImage> tiles, QImage beyond = {});
 
     bool isNull() const { return m_size.isEmpty() && m_beyond.isNull(); }
     QSize size() const { return m_size; }
