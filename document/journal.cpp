@@ -81,6 +81,9 @@ public:
                 colour = line[x];
                 count = 1;
             }
+            // Runs longer than the rows so far: a photo's pixels, raw at once.
+            if (used > qsizetype(y + 1) * w * 4)
+                fits = false;
         }
         if (fits && count > 0)
             putRun();
@@ -137,25 +140,29 @@ public:
         }
         if (kind != Runs || bytes % 8 != 0)
             return fail();
-        qsizetype filled = 0;
-        const qsizetype total = qsizetype(w) * h;
+        qsizetype left = qsizetype(w) * h;
+        int x = 0;
+        int y = 0;
         for (const uchar* run = data; run < data + bytes; run += 8) {
-            const quint32 count = qFromLittleEndian<quint32>(run);
+            qsizetype count = qFromLittleEndian<quint32>(run);
             const QRgb colour = qFromLittleEndian<quint32>(run + 4);
-            if (count == 0 || qsizetype(count) > total - filled)
+            if (count == 0 || count > left)
                 return fail();
+            left -= count;
             // Row by row: a tile's lines may lie apart in its image.
-            for (qsizetype left = count; left > 0;) {
-                const int y = int(filled / w);
-                const int x = int(filled % w);
-                const int here = int(std::min<qsizetype>(left, w - x));
+            while (count > 0) {
+                const int here = int(std::min<qsizetype>(count, w - x));
                 QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + x;
                 std::fill(line, line + here, colour);
-                filled += here;
-                left -= here;
+                count -= here;
+                x += here;
+                if (x == w) {
+                    x = 0;
+                    ++y;
+                }
             }
         }
-        if (filled != total)
+        if (left != 0)
             return fail();
         return image;
     }
@@ -206,7 +213,7 @@ QSize tileAt(QSize size, int tileSize, int column, int row)
 
 } // namespace
 
-QByteArray record(const Picture& next, const Picture& base, bool whole, quint64 sequence)
+bool record(QByteArray& bytes, const Picture& next, const Picture& base, bool whole, quint64 sequence)
 {
     const QSize size = next.size();
     const int tileSize = next.tileSize();
@@ -224,8 +231,24 @@ QByteArray record(const Picture& next, const Picture& base, bool whole, quint64 
             beyondKind = BeyondAsBefore;
     }
 
-    QByteArray bytes;
-    bytes.reserve(4096);
+    // The changed tiles first, so that the record is allocated once.
+    std::vector<std::size_t> changed;
+    qsizetype most = 64;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const int column = int(i % std::size_t(columns));
+        const int row = int(i / std::size_t(columns));
+        if (column < baseColumns && row < baseRows
+            && sameImage(tiles[i], base.tiles()[std::size_t(row * baseColumns + column)]))
+            continue;
+        changed.push_back(i);
+        most += 9 + qsizetype(tiles[i].width()) * tiles[i].height() * 4;
+    }
+    bytes.resize(0);
+    if (!whole && changed.empty() && beyondKind == BeyondAsBefore && size == base.size())
+        return false;
+    if (beyondKind == BeyondImage)
+        most += 13 + qsizetype(beyond.width()) * beyond.height() * 4;
+    bytes.reserve(most);
     Out out(bytes);
     out.u32(0); // length and checksum, once known
     out.u32(0);
@@ -241,27 +264,16 @@ QByteArray record(const Picture& next, const Picture& base, bool whole, quint64 
         out.u32(quint32(rgb.height()));
         out.pixels(rgb);
     }
-    const qsizetype countAt = out.size();
-    out.u32(0);
-    quint32 count = 0;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const int column = int(i % std::size_t(columns));
-        const int row = int(i / std::size_t(columns));
-        if (column < baseColumns && row < baseRows
-            && sameImage(tiles[i], base.tiles()[std::size_t(row * baseColumns + column)]))
-            continue;
+    out.u32(quint32(changed.size()));
+    for (const std::size_t i : changed) {
         out.u32(quint32(i));
         const QImage& tile = tiles[i];
         out.pixels(tile.format() == QImage::Format_RGB32 ? tile : tile.convertToFormat(QImage::Format_RGB32));
-        ++count;
     }
-    if (!whole && count == 0 && beyondKind == BeyondAsBefore && size == base.size())
-        return {};
-    out.u32At(countAt, count);
     const qsizetype payload = bytes.size() - RecordHeader;
     out.u32At(0, quint32(payload));
     out.u32At(4, checksum(reinterpret_cast<const uchar*>(bytes.constData()) + RecordHeader, payload));
-    return bytes;
+    return true;
 }
 
 State State::fromCopy(const QImage& image, QSize size, quint64 sequence)
@@ -465,14 +477,16 @@ bool JournalWriter::append(const Picture& picture)
 {
     const bool whole = !m_hasBase;
     const quint64 sequence = m_sequence + 1;
-    const QByteArray bytes = journal::record(picture, m_base, whole, sequence);
-    if (bytes.isEmpty()) {
+    if (!journal::record(m_record, picture, m_base, whole, sequence)) {
         m_base = picture;
         return true;
     }
+    const QByteArray& bytes = m_record;
     if (whole) {
-        // A new journal: nothing before it to keep.
-        if (!open(O_CREAT | O_TRUNC))
+        // A new journal: nothing before it to keep. A new file too, so that
+        // a reader of the old one never finds it cut under its feet.
+        ::unlink(QFile::encodeName(m_path).constData());
+        if (!open(O_CREAT | O_EXCL))
             return fail(errno);
         m_records.clear();
         if (!writeAll(QByteArray(journal::Magic, journal::MagicSize)))

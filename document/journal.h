@@ -62,9 +62,10 @@ private:
     QImage m_beyond;
 };
 
-// The record of `next`: the tiles that differ from `base` (the picture of
-// the record before), or every tile when `whole`. Empty when nothing differs.
-QByteArray record(const Picture& next, const Picture& base, bool whole, quint64 sequence);
+// Puts into `bytes` the record of `next`: the tiles that differ from `base`
+// (the picture of the record before), or every tile when `whole`. False, and
+// nothing put, when nothing differs. The bytes' memory is used again.
+bool record(QByteArray& bytes, const Picture& next, const Picture& base, bool whole, quint64 sequence);
 
 } // namespace journal
 
@@ -122,6 +123,7 @@ private:
     qint64 m_size = 0;
     bool m_unsynced = false;
     std::vector<std::pair<quint64, qint64>> m_records; // sequence and offset
+    QByteArray m_record; // kept: a record's pages are not faulted in afresh each time
     QString m_error;
 };
 

@@ -375,6 +375,11 @@ void Recovery::copyEnded(quint64 id, const QString& error)
         return;
     }
     m_inCopy = m_copySequence;
+    if (m_failing && !m_copyForRetry) {
+        // Written as the journal failed: only a new copy after the failure starts it again.
+        m_retry.start();
+        return;
+    }
     // Only now may the journal start again: until the picture file was in
     // place, the old one and the whole journal held the drawing.
     if (m_copyForRetry)
@@ -405,6 +410,7 @@ void Recovery::failed(const QString& reason)
 
 void Recovery::retry()
 {
+    // A picture file under way tries again when it ends.
     if (!m_failing || m_copying || !m_editor)
         return;
     if (m_editor->state.down) {
@@ -518,8 +524,11 @@ QImage Recovery::read(const QString& path, QSize* size)
         state = journal::State::fromCopy(image, pictureSize, image.text(SequenceKey).toULongLong());
     }
     QFile journal(journalFor(path));
-    if (journal.open(QIODevice::ReadOnly))
-        state.replay(journal.readAll());
+    if (journal.open(QIODevice::ReadOnly) && journal.size() > 0) {
+        // Read in place: a journal may be as large as the picture.
+        if (const uchar* bytes = journal.map(0, journal.size()))
+            state.replay(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), journal.size()));
+    }
     if (!state.isValid())
         return {};
     if (size)
