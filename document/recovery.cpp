@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
@@ -66,22 +65,6 @@ std::unique_ptr<QLockFile> lockFor(const QString& copy)
     // Only a dead owner frees a lock, however long its run has been.
     lock->setStaleLockTime(0);
     return lock;
-}
-
-// The picture with what it keeps beyond its size, on white where neither is.
-QImage composed(const Picture& picture)
-{
-    QImage image = picture.toImage();
-    const QImage& beyond = picture.beyond();
-    if (beyond.isNull())
-        return image;
-    QImage all(image.size().expandedTo(beyond.size()), QImage::Format_RGB32);
-    all.fill(Qt::white);
-    QPainter p(&all);
-    p.drawImage(QPoint(0, 0), beyond);
-    p.drawImage(QPoint(0, 0), image);
-    p.end();
-    return all;
 }
 
 qint64 pictureBytes(const Picture& picture)
@@ -490,7 +473,7 @@ QThreadPool& Recovery::journalWorker()
 
 bool Recovery::write(const Picture& picture, const QString& path, quint64 sequence, QString* error)
 {
-    QImage image = composed(picture);
+    QImage image = picture.withBeyond();
     try {
         if (image.isNull())
             throw AppError(AppError::InvalidPicture);
@@ -533,7 +516,7 @@ QImage Recovery::read(const QString& path, QSize* size)
         return {};
     if (size)
         *size = state.size();
-    return composed(state.picture());
+    return state.picture().withBeyond();
 }
 
 void Recovery::removeStaleFiles()

@@ -2,6 +2,7 @@
 
 #include "editor/rasterimage.h"
 
+#include <QPainter>
 #include <cstring>
 
 namespace pictra {
@@ -47,6 +48,24 @@ QImage Picture::toImage() const
             std::memcpy(out.scanLine(y + row) + std::size_t(x) * 4, t.constScanLine(row), std::size_t(t.width()) * 4);
     }
     return out;
+}
+
+} // namespace pictra
+
+namespace pictra {
+
+QImage Picture::withBeyond() const
+{
+    QImage image = toImage();
+    if (m_beyond.isNull())
+        return image;
+    QImage all(image.size().expandedTo(m_beyond.size()), QImage::Format_RGB32);
+    all.fill(Qt::white);
+    QPainter p(&all);
+    p.drawImage(QPoint(0, 0), m_beyond);
+    p.drawImage(QPoint(0, 0), image);
+    p.end();
+    return all;
 }
 
 } // namespace pictra

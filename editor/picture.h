@@ -28,6 +28,9 @@ public:
     // A snapshot also holds what its surface kept beyond its size, from the
     // top left; the tiles take precedence where the two overlap.
     const QImage& beyond() const { return m_beyond; }
+    // The pixels with what the picture keeps beyond its size, on white where
+    // neither lies: the whole drawing, as its recovery copy holds it.
+    QImage withBeyond() const;
 
     friend bool operator==(const Picture& a, const Picture& b) { return a.toImage() == b.toImage(); }
 

@@ -94,7 +94,7 @@ struct Shown {
 
 Shown shown(const Picture& picture)
 {
-    return {picture.size(), withBeyond(picture)};
+    return {picture.size(), picture.withBeyond()};
 }
 
 Shown replayed(const QByteArray& bytes, journal::State state = {})
@@ -232,11 +232,11 @@ TEST(JournalRecords, ACopyWrittenAnewIsSafeAtEveryStep)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        EXPECT_EQ(Recovery::read(copy), withBeyond(states.back()));
+        EXPECT_EQ(Recovery::read(copy), states.back().withBeyond());
         // A record being appended as the run is killed is left out.
         const QByteArray bytes = readAll(journalPath);
         ASSERT_TRUE(writeAll(dir.filePath("cut.png"), readAll(copy)));
         ASSERT_TRUE(writeAll(dir.filePath("cut.journal"), bytes.left(bytes.size() - 3)));
-        EXPECT_EQ(Recovery::read(dir.filePath("cut.png")), withBeyond(states[states.size() - 2]));
+        EXPECT_EQ(Recovery::read(dir.filePath("cut.png")), states[states.size() - 2].withBeyond());
     }
 }

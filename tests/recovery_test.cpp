@@ -70,6 +70,17 @@ protected:
     // What the surface shows of the copy (it also holds what lies beyond).
     QImage copy() const { return copy(surface().pixelSize()); }
     QImage copy(QSize shown) const { return Recovery::read(recovery->path()).copy(QRect(QPoint(), shown)); }
+    // A picture of pixels no run shortens, put in as Open puts a file.
+    static QImage putNoise()
+    {
+        QImage noise(surface().pixelSize(), QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 251));
+        main()->editor().takeUndoSnapshot();
+        surface().setPicture(noise);
+        return noise;
+    }
     bool kept() const { return QFile::exists(recovery->path()) || QFile::exists(recovery->journalPath()); }
     // The copies in the folder, by name: a picture file, a journal or both.
     QStringList copies() const
@@ -297,12 +308,7 @@ TEST_F(RecoveryCopies, ThePictureFileIsWrittenAnewWhenStillOrOutgrown)
     // Pixels no run shortens, over the whole picture: the record outgrows it.
     recovery->setIdleRewrite(3600 * 1000);
     QFile::remove(recovery->path());
-    QImage noise(surface().pixelSize(), QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 251));
-    main()->editor().takeUndoSnapshot();
-    surface().setPicture(noise);
+    const QImage noise = putNoise();
     idle();
     ASSERT_TRUE(QFile::exists(recovery->path()));
     EXPECT_LT(QFileInfo(recovery->journalPath()).size(), 1000);
@@ -540,7 +546,7 @@ TEST_F(RecoveryCopies, EveryWholePictureChangeIsRecorded)
     const struct {
         const char* name;
         std::function<void()> change;
-        bool keepsTheReplacedDrawing;
+        bool keepsTheReplacedDrawing = false;
         bool afterAStroke = true; // redo follows the undo straight away
     } cases[] = {
         {"an effect", [] {
@@ -566,7 +572,7 @@ TEST_F(RecoveryCopies, EveryWholePictureChangeIsRecorded)
             drawBar(y = y % 500 + 40);
         idle();
         // The picture's size too: a narrower one keeps the rest beyond it.
-        const auto now = [] { return std::pair(surface().pixelSize(), withBeyond(surface().snapshot())); };
+        const auto now = [] { return std::pair(surface().pixelSize(), surface().snapshot().withBeyond()); };
         const auto restored = [this] {
             QSize size;
             const QImage image = Recovery::read(recovery->path(), &size);
@@ -663,12 +669,7 @@ TEST_P(FailingDisk, DrawingGoesOnAndTheCopyComesBack)
 
     breakDisk();
     // Pixels no run shortens: a record larger than the room left.
-    QImage noise(surface().pixelSize(), QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 251));
-    main()->editor().takeUndoSnapshot();
-    surface().setPicture(noise);
+    const QImage noise = putNoise();
     idle();
     ASSERT_EQ(stopped.count(), 1);
     EXPECT_TRUE(sameImage(surface().image(), noise));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/errors.h"
-#include "editor/picture.h"
 
 #include "editor/twips.h"
 
@@ -36,22 +35,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// What a picture shows with what it keeps beyond its size, on white where
-// neither is: the drawing as a recovery copy gives it back.
-inline QImage withBeyond(const pictra::Picture& picture)
-{
-    QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage& beyond = picture.beyond();
-    if (beyond.isNull())
-        return image;
-    QImage all(image.size().expandedTo(beyond.size()), QImage::Format_RGB32);
-    all.fill(Qt::white);
-    QPainter p(&all);
-    p.drawImage(0, 0, beyond);
-    p.drawImage(0, 0, image);
-    return all;
-}
 
 // A file's bytes; empty when it cannot be read.
 inline QByteArray readAll(const QString& path)
