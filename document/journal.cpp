@@ -403,6 +403,10 @@ bool State::apply(const uchar* payload, qsizetype length)
 
 } // namespace journal
 
+namespace {
+constexpr qsizetype KeptRecordBytes = 4 * 1024 * 1024;
+} // namespace
+
 JournalWriter::JournalWriter(QString path)
     : m_path(std::move(path))
 {
@@ -498,6 +502,9 @@ bool JournalWriter::append(const Picture& picture)
     if (!writeAll(bytes))
         return fail(errno);
     m_records.emplace_back(sequence, offset);
+    // A stroke's record is kept in memory for the next; a whole picture's is not.
+    if (m_record.capacity() > KeptRecordBytes)
+        m_record = QByteArray();
     m_sequence = sequence;
     m_base = picture;
     m_hasBase = true;

@@ -407,7 +407,8 @@ TEST_F(RecoveryCopies, ARestoredDrawingSavedOrEndedNormallyLeavesNoCopy)
 }
 
 // Locks are left by runs that were killed after a save had removed their
-// copy; the next start removes those whose process is gone.
+// copy; the next start removes those whose process is gone, and what their
+// unfinished writes left.
 TEST_F(RecoveryCopies, LocksOfDeadRunsThatGuardNoCopyGo)
 {
     const QString state = dir.filePath("state");
@@ -446,6 +447,18 @@ TEST_F(RecoveryCopies, LocksOfDeadRunsThatGuardNoCopyGo)
             ASSERT_TRUE(Recovery::write(Picture::fromImage(picture), state + '/' + c.name + ".png"));
         }
     }
+    // A write a killed run never finished leaves its temporary file: an old
+    // one goes too, one as young as a write under way stays.
+    const QString oldWrite = state + "/.pictra-0000beef.tmp";
+    const QString youngWrite = state + "/.pictra-0000cafe.tmp";
+    ASSERT_TRUE(writeAll(youngWrite, "\x89PNG"));
+    {
+        QFile old(oldWrite);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("PICTRAJ1");
+        old.flush();
+        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     ModalAnswers answers;
     answers.button = QMessageBox::No;
     offerRecovery(main(), main()->editor(), *recovery);
@@ -456,6 +469,8 @@ TEST_F(RecoveryCopies, LocksOfDeadRunsThatGuardNoCopyGo)
         }
     }
     EXPECT_EQ(copies(), QStringList());
+    EXPECT_FALSE(QFile::exists(oldWrite));
+    EXPECT_TRUE(QFile::exists(youngWrite));
 }
 
 // Another process's copy, its lock held while it runs, free once it is killed.
