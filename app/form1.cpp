@@ -321,7 +321,7 @@ Form1::Form1(QWidget* parent)
 Form1::~Form1()
 {
     if (Recovery* r = Recovery::current())
-        r->unwatch(&m_editor.surface);
+        r->unwatch(&m_editor);
     releaseToolTarget(&m_editor);
 }
 
@@ -458,7 +458,7 @@ void Form1::wireDocumentCommands()
     connect(picDraw, &PicDraw::fileDropped, m_files, &FileCommands::openPath);
     connect(ssss, &QAction::triggered, m_files, &FileCommands::ssss_Click);
     if (Recovery* r = Recovery::current()) {
-        r->watch(&m_editor.surface);
+        r->watch(&m_editor);
         connect(m_files, &FileCommands::pictureSafe, r, &Recovery::markSaved);
         connect(m_files, &FileCommands::replacing, r, [this, r] { r->keepNow(m_editor.surface); });
         connect(m_files, &FileCommands::pictureOpened, r, &Recovery::markOpened);

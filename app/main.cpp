@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { pictra::sessionEnding(); });
     // Kept while the drawing has changes not in a file, for a run that ends abnormally.
     pictra::Recovery recovery;
+    pictra::tellWhenRecoveryStops(recovery);
     fonts.wait();
     pictra::Form1& window = pictra::windows::load<pictra::Form1>();
     window.showMaximizedAtStart();

@@ -3,6 +3,7 @@
 #include "document/recovery.h"
 #include "editor/editor.h"
 #include "editor/surface.h"
+#include "extras/windows.h"
 
 #include <QMessageBox>
 
@@ -26,6 +27,32 @@ void offerRecovery(QWidget* window, Editor& editor, Recovery& recovery)
     // Its copy stays until this run has one of the drawing: a second crash
     // in the next seconds must not lose it.
     recovery.adopt(std::move(*orphan));
+}
+
+} // namespace pictra
+
+namespace pictra {
+
+RecoveryStopped::RecoveryStopped()
+    : QMessageBox(QMessageBox::Warning, QStringLiteral("Pictra"), QString(), QMessageBox::Ok)
+{
+    setObjectName(QStringLiteral("recoveryStopped"));
+    setAccessibleName(QStringLiteral("Recovery copy stopped"));
+    // A note, not a question: the drawing goes on behind it.
+    setWindowModality(Qt::NonModal);
+}
+
+void RecoveryStopped::say(const QString& reason)
+{
+    setText(QStringLiteral("Pictra cannot write the copy of the drawing it keeps for a crash:\n%1\n\n"
+                           "Drawing goes on. The copy starts again as soon as it can be written.")
+                .arg(reason));
+}
+
+void tellWhenRecoveryStops(Recovery& recovery)
+{
+    QObject::connect(&recovery, &Recovery::stopped, &recovery,
+                     [](const QString& reason) { windows::open<RecoveryStopped>().say(reason); });
 }
 
 } // namespace pictra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+
 class QWidget;
 
 namespace pictra {
@@ -11,5 +13,17 @@ class Recovery;
 // asks once whether to restore it. "Yes" puts it on the surface (undo takes
 // it back off) and hands its copy to the recovery, "No" discards it.
 void offerRecovery(QWidget* window, Editor& editor, Recovery& recovery);
+
+// Says that the copy stopped because writing failed, without stopping the
+// user: the drawing goes on meanwhile.
+class RecoveryStopped : public QMessageBox {
+    Q_OBJECT
+public:
+    RecoveryStopped();
+    void say(const QString& reason);
+};
+
+// Shows RecoveryStopped whenever the recovery stops (once for each failure).
+void tellWhenRecoveryStops(Recovery& recovery);
 
 } // namespace pictra

@@ -2,6 +2,7 @@
 
 #include "editor/rasterimage.h"
 
+#include <QPainter>
 #include <cstring>
 
 namespace pictra {
@@ -16,6 +17,17 @@ Picture Picture::fromImage(const QImage& image)
     p.m_columns = 1;
     // Tiles are copied four bytes a pixel: other formats would be read past their end.
     p.m_tiles.push_back(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32));
+    return p;
+}
+
+Picture Picture::fromTiles(QSize size, int tileSize, std::vector<QImage> tiles, QImage beyond)
+{
+    Picture p;
+    p.m_size = size;
+    p.m_tileSize = tileSize;
+    p.m_columns = tileSize > 0 ? (size.width() + tileSize - 1) / tileSize : 0;
+    p.m_tiles = std::move(tiles);
+    p.m_beyond = std::move(beyond);
     return p;
 }
 
@@ -36,6 +48,24 @@ QImage Picture::toImage() const
             std::memcpy(out.scanLine(y + row) + std::size_t(x) * 4, t.constScanLine(row), std::size_t(t.width()) * 4);
     }
     return out;
+}
+
+} // namespace pictra
+
+namespace pictra {
+
+QImage Picture::withBeyond() const
+{
+    QImage image = toImage();
+    if (m_beyond.isNull())
+        return image;
+    QImage all(image.size().expandedTo(m_beyond.size()), QImage::Format_RGB32);
+    all.fill(Qt::white);
+    QPainter p(&all);
+    p.drawImage(QPoint(0, 0), m_beyond);
+    p.drawImage(QPoint(0, 0), image);
+    p.end();
+    return all;
 }
 
 } // namespace pictra

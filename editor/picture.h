@@ -14,6 +14,9 @@ public:
     // A picture that is one tile: the image itself, shared (in the raster's
     // 32-bit format; other formats are converted).
     static Picture fromImage(const QImage& image);
+    // A picture of these tiles, row by row (the last column and row cut at
+    // the size), with what it keeps beyond its size.
+    static Picture fromTiles(QSize size, int tileSize, std::vector<QImage> tiles, QImage beyond = {});
 
     bool isNull() const { return m_size.isEmpty() && m_beyond.isNull(); }
     QSize size() const { return m_size; }
@@ -25,6 +28,9 @@ public:
     // A snapshot also holds what its surface kept beyond its size, from the
     // top left; the tiles take precedence where the two overlap.
     const QImage& beyond() const { return m_beyond; }
+    // The pixels with what the picture keeps beyond its size, on white where
+    // neither lies: the whole drawing, as its recovery copy holds it.
+    QImage withBeyond() const;
 
     friend bool operator==(const Picture& a, const Picture& b) { return a.toImage() == b.toImage(); }
 

@@ -50,8 +50,6 @@ protected:
     void SetUp() override
     {
         recovery = std::make_unique<Recovery>(dir.filePath("state"));
-        recovery->setInterval(3600 * 1000); // checked when the test wants
-        recovery->setMaxDeferral(0);
         MainWindowTest::SetUp();
         drawBar();
         drawn = surface().image();
@@ -252,8 +250,7 @@ TEST_F(Clipboard, TheRecoveryCopyFollowsAPaste)
     paste();
     recovery->check();
     recovery->waitForWrite();
-    ASSERT_TRUE(QFile::exists(recovery->path()));
-    const QImage copy = QImageReader(recovery->path()).read().copy(QRect(QPoint(), surface().pixelSize()));
+    const QImage copy = Recovery::read(recovery->path()).copy(QRect(QPoint(), surface().pixelSize()));
     EXPECT_TRUE(sameImage(copy, surface().image()));
     EXPECT_EQ(copy.pixel(59, 49), qRgb(0, 255, 0));
 }

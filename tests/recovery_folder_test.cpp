@@ -62,8 +62,6 @@ protected:
         // No folder at all, or one under a file: not even root can make that.
         folder = GetParam() ? path("file/pictra") : QString();
         recovery = std::make_unique<Recovery>(folder);
-        recovery->setInterval(3600 * 1000);
-        recovery->setMaxDeferral(0);
         MainWindowTest::SetUp();
     }
     void TearDown() override
