@@ -309,7 +309,11 @@ Form1::Form1(QWidget* parent)
     connect(&m_settle, &QTimer::timeout, this, [this] {
         if (std::exchange(m_restorePending, false) && windowState() == Qt::WindowNoState)
             placeAtDesignSize();
-        if (outerSize() != m_laidOut)
+        // Settled: the rule again, now also growing a drawn picture the
+        // resizes on the way held back.
+        const Surface& surface = m_editor.surface;
+        if (outerSize() != m_laidOut ||
+            (!surface.blankColour() && (surface.width() < m_roomWidth || surface.height() < m_roomHeight)))
             Form_Resize();
     });
 
@@ -538,7 +542,7 @@ void Form1::layoutRule(double W, double H)
     guarded([&] {
         if (surface.blankColour())
             surface.setSize(m_roomWidth, m_roomHeight);
-        else if (surface.width() < m_roomWidth || surface.height() < m_roomHeight)
+        else if (!m_holdGrowth && (surface.width() < m_roomWidth || surface.height() < m_roomHeight))
             surface.setSize(std::max(surface.width(), m_roomWidth), std::max(surface.height(), m_roomHeight));
     });
     guarded([&] { setTwipsLeft(Slider2, left + m_roomWidth); });
@@ -592,7 +596,11 @@ void Form1::placeStretchLabels()
 void Form1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // A drawn picture grows once the frame has settled: a size passed on the
+    // way (a maximise whose frame is not known yet) must not grow it for good.
+    m_holdGrowth = true;
     Form_Resize();
+    m_holdGrowth = false;
     m_settle.start();
 }
 

@@ -173,6 +173,7 @@ private:
     // platform refused keeps its last value.
     double m_roomWidth = 18495;
     double m_roomHeight = 9375;
+    bool m_holdGrowth = false; // while a resize may not have settled
     FileCommands* m_files; // a child: recreated with the window
     Editor m_editor;
     PointerInput m_pointer;

@@ -459,10 +459,11 @@ void Surface::bringPicture(const QImage& picture, QSize least)
         touch(m_image.rect());
     }
     flush();
-    // What a new background colour draws again: the picture itself until the
-    // first snapshot, then that snapshot's tiles, which the undo ring shares,
-    // so that the picture is not kept twice.
-    m_picture = Picture::fromImage(picture.hasAlphaChannel() ? m_image : picture);
+    // What a new background colour draws again: the raster, shared, until the
+    // first snapshot, then that snapshot's tiles, which the undo ring shares.
+    // The picture as read is not kept, nor ever kept twice; every writer
+    // takes a snapshot first, so the raster is not copied for the share.
+    m_picture = Picture::fromImage(m_image);
     m_pictureIsRaster = true;
 }
 

@@ -481,8 +481,9 @@ TEST(Surface, ABroughtPictureTakesItsOwnSizeGrownToTheRoom)
         EXPECT_EQ(img.pixel(1, 1), c.inside);
         // Nothing of the drawing before, and transparency on the background.
         EXPECT_EQ(img.pixel(3, 3), c.picture.hasAlphaChannel() ? qRgb(0, 128, 0) : qRgb(9, 9, 9));
-        if (c.beyond)
+        if (c.beyond) {
             EXPECT_EQ(img.pixel(c.size.width() - 1, c.size.height() - 1), c.beyond);
+        }
 
         // A stroke, then a new background: the brought picture comes back
         // whole, before and after the snapshot that takes its place.

@@ -85,10 +85,12 @@ TEST(View, APictureRectangleRepaintsExactlyThePixelsThatShowIt)
                     const bool shows = changed.contains(v.pixelAt(QPointF(x, y)));
                     // Every pixel that shows it is repainted; at most the
                     // rectangle's own pixels are.
-                    if (shows)
+                    if (shows) {
                         ASSERT_TRUE(r.contains(x, y)) << x << "," << y;
-                    if (r.contains(x, y))
+                    }
+                    if (r.contains(x, y)) {
                         ASSERT_TRUE(changed.contains(v.pixelAt(QPointF(x, y)))) << x << "," << y;
+                    }
                 }
         }
     }

@@ -136,6 +136,7 @@ read -r bw bh < <(od -An -t d4 -j 18 -N 8 "$work/files/drawing.jpg")
 [ "$(od -An -t u2 -j 28 -N 2 "$work/files/drawing.jpg" | tr -d ' ')" -eq 24 ] || fail "drawing.jpg is not 24-bit"
 [ "$(stat -c %s "$work/files/drawing.jpg")" -eq $((54 + (bw * 3 + 3) / 4 * 4 * bh)) ] \
   || fail "drawing.jpg has the wrong size for ${bw}x${bh}"
+echo "saved ${bw}x${bh}"
 
 # New, then "Yes": a fresh window with a white surface.
 xdotool key ctrl+n
