@@ -540,10 +540,24 @@ void Form1::layoutRule(double W, double H)
     // One new raster for both sides where it can. Nothing drawn yet, the
     // picture is the room's size, as the window's first sizes pass.
     guarded([&] {
-        if (surface.blankColour())
+        if (surface.blankColour()) {
             surface.setSize(m_roomWidth, m_roomHeight);
-        else if (!m_holdGrowth && (surface.width() < m_roomWidth || surface.height() < m_roomHeight))
+            return;
+        }
+        // What the rule itself added, still untouched, is given back as the
+        // room shrinks (a frame that came and went on the way): nothing drawn
+        // is ever cut.
+        if (m_grownAt == surface.changeCount() && (surface.width() > m_roomWidth || surface.height() > m_roomHeight)) {
+            surface.setSize(std::max(m_grownFrom.width(), std::min(surface.width(), m_roomWidth)),
+                            std::max(m_grownFrom.height(), std::min(surface.height(), m_roomHeight)));
+            return;
+        }
+        if (!m_holdGrowth && (surface.width() < m_roomWidth || surface.height() < m_roomHeight)) {
+            if (m_grownAt != surface.changeCount())
+                m_grownFrom = QSizeF(surface.width(), surface.height());
             surface.setSize(std::max(surface.width(), m_roomWidth), std::max(surface.height(), m_roomHeight));
+            m_grownAt = surface.changeCount();
+        }
     });
     guarded([&] { setTwipsLeft(Slider2, left + m_roomWidth); });
     guarded([&] { setTwipsWidth(Slider1, m_roomWidth); });

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QRectF>
+#include <QSizeF>
 #include <QTimer>
 #include <array>
 #include <utility>
@@ -174,6 +175,10 @@ private:
     double m_roomWidth = 18495;
     double m_roomHeight = 9375;
     bool m_holdGrowth = false; // while a resize may not have settled
+    // The drawn picture's size before the rule last grew it, and the
+    // surface's change count just after: equal while nothing was drawn since.
+    QSizeF m_grownFrom;
+    quint64 m_grownAt = ~quint64(0);
     FileCommands* m_files; // a child: recreated with the window
     Editor m_editor;
     PointerInput m_pointer;

@@ -245,6 +245,17 @@ TEST_F(Layout, ADrawnPictureGrowsWithTheWindowAndNeverShrinksWithIt)
     }
     EXPECT_EQ(surface().image().pixel(5, 5), qRgb(255, 0, 0));
 
+    // What the rule added and nobody drew on is given back as the room
+    // shrinks (a frame that came and went), never below what was drawn on.
+    form.layoutRule(25000, 11000);
+    EXPECT_EQ(surface().width(), 23125);
+    EXPECT_EQ(surface().height(), 9400);
+    surface().line(15, 15, 150, 150, Colour::rgb(255, 0, 0));
+    surface().flush();
+    form.layoutRule(20000, 10000);
+    EXPECT_EQ(surface().width(), 23125);
+    EXPECT_EQ(surface().height(), 9400);
+
     // The width slider crops as ever, and the next layout grows it back to the room.
     form.Slider1->setValue(5000);
     EXPECT_EQ(surface().width(), 5000);

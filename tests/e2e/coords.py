@@ -4,7 +4,10 @@
 Pixel (x, y) is red x % 256, green y % 256, blue (x // 256) * 16 + y // 256,
 so a colour on the screen says which picture pixel it shows.
 
-  coords.py make W H FILE.ppm        writes the picture
+  coords.py make W H FILE.png        writes the picture (through ImageMagick)
+  coords.py top SHOT.png X Y N       the first of N rows from X,Y down in a
+                                     screenshot that shows the picture's dark
+                                     top left corner, counted from Y
   coords.py at SHOT.png X Y          prints "x y" of the picture pixel shown at X,Y
                                      of a screenshot (via ImageMagick)
   coords.py check FILE.bmp W H X0 Y0 X1 Y1 R
@@ -27,10 +30,20 @@ def row(width, y):
 
 
 def make(width, height, path):
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        for y in range(height):
-            f.write(row(width, y))
+    header = b"P6\n%d %d\n255\n" % (width, height)
+    pixels = b"".join(row(width, y) for y in range(height))
+    subprocess.run(["convert", "ppm:-", path], input=header + pixels, check=True)
+
+
+def top(shot, x, y, rows):
+    out = subprocess.run(["convert", shot, "-crop", "1x%d+%d+%d" % (rows, x, y), "+repage", "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    for i in range(len(out) // 3):
+        r, g, b = out[3 * i:3 * i + 3]
+        if r < 16 and g < 16 and b == 0:
+            print(i)
+            return
+    sys.exit(1)
 
 
 def decode(r, g, b):
@@ -95,6 +108,8 @@ if __name__ == "__main__":
     command, args = sys.argv[1], sys.argv[2:]
     if command == "make":
         make(int(args[0]), int(args[1]), args[2])
+    elif command == "top":
+        top(args[0], *(int(a) for a in args[1:]))
     elif command == "at":
         at(args[0], int(args[1]), int(args[2]))
     elif command == "check":

@@ -16,9 +16,7 @@ require_tools sway swaymsg grim wtype jq setpriv convert python3
 
 start_wayland 1366 768
 mkdir -p "$work/files"
-$coords make 3000 2000 "$work/files/photo.ppm"
-convert "$work/files/photo.ppm" "$work/files/photo.png"
-rm "$work/files/photo.ppm"
+$coords make 3000 2000 "$work/files/photo.png"
 chmod -R a+rX "$work/files"
 
 (cd "$work/files" && exec env QT_QPA_PLATFORM=wayland XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
@@ -35,9 +33,7 @@ shown() { $coords at "$work/shot.png" "$1" "$2"; }
 origin() {
   local row
   shot
-  row=$(convert "$work/shot.png" -crop "1x120+$((mx + 97))+$my" +repage -depth 8 txt:- |
-    awk -F'[ ,:()]+' '/^[0-9]/ && $3 < 16 && $4 < 16 && $5 == 0 { print $2; exit }')
-  [ -n "$row" ] || return 1
+  row=$($coords top "$work/shot.png" $((mx + 97)) "$my" 120) || return 1
   sx=$((mx + 96)) sy=$((my + row))
 }
 wait_for 30 origin || fail "the picture is not shown on the surface"

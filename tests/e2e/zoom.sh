@@ -17,9 +17,7 @@ require_tools Xvfb openbox xdotool xprop xwininfo import convert python3
 
 start_session 1366 768
 mkdir -p "$work/files"
-$coords make 3000 2000 "$work/files/photo.ppm"
-convert "$work/files/photo.ppm" "$work/files/photo.png"
-rm "$work/files/photo.ppm"
+$coords make 3000 2000 "$work/files/photo.png"
 
 (cd "$work/files" && exec env -u QT_QPA_PLATFORM -u HOME -u XDG_DATA_HOME \
   XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" "$app" photo.png) >"$work/app.log" 2>&1 &
@@ -35,9 +33,7 @@ surface_origin() {
   local cx cy row
   read -r _ _ _ _ cx cy < <(frame_of "$wid")
   shot
-  row=$(convert "$work/shot.png" -crop "1x120+$((cx + 97))+$cy" +repage -depth 8 txt:- |
-    awk -F'[ ,:()]+' '/^[0-9]/ && $3 < 16 && $4 < 16 && $5 == 0 { print $2; exit }')
-  [ -n "$row" ] || return 1
+  row=$($coords top "$work/shot.png" $((cx + 97)) "$cy" 120) || return 1
   sx=$((cx + 96))
   sy=$((cy + row))
 }
