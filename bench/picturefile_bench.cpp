@@ -1,7 +1,8 @@
 // Open's reading of a 24-megapixel picture (6000 x 4000), as PNG and as the
 // 24-bit bitmap Save writes, through readPicture: onto the surface a start
 // shows (1233 x 625 pixels, of which only the top left part is read) and
-// onto one that shows the whole picture.
+// onto one that shows the whole picture. Then files crafted to claim far
+// more than they hold, each with the peak memory its reading takes.
 #include "document/picturefile.h"
 #include "editor/errors.h"
 #include "tests/picturebuilders.h"
