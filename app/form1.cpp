@@ -13,6 +13,7 @@
 #include "document/frmoptions.h"
 #include "document/old.h"
 #include "document/printing.h"
+#include "document/recentmenu.h"
 #include "document/recovery.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"
@@ -336,8 +337,12 @@ void Form1::buildMenus()
     fil = menu("fil", QStringLiteral("&File"));
     ne = entry(fil, "ne", QStringLiteral("&New"), ctrl(Qt::Key_N));
     opn = entry(fil, "opn", QStringLiteral("&Open"), ctrl(Qt::Key_O));
+    rcnt = fil->addMenu(QStringLiteral("Open &Recent"));
+    rcnt->setObjectName(QStringLiteral("rcnt"));
+    rcnt->menuAction()->setObjectName(QStringLiteral("rcnt"));
     sav = entry(fil, "sav", QStringLiteral("&Save"), ctrl(Qt::Key_S));
     ssss = entry(fil, "ssss", QStringLiteral("Save &as..."));
+    xpt = entry(fil, "xpt", QStringLiteral("&Export..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     prt = entry(fil, "prt", QStringLiteral("&Print"), ctrl(Qt::Key_P));
     ext = entry(fil, "ext", QStringLiteral("E&xit"), ctrl(Qt::Key_E));
 
@@ -423,6 +428,8 @@ void Form1::wireDocumentCommands()
     connect(sav, &QAction::triggered, m_files, &FileCommands::sav_Click);
     connect(picDraw, &PicDraw::fileDropped, m_files, &FileCommands::openPath);
     connect(ssss, &QAction::triggered, m_files, &FileCommands::ssss_Click);
+    connect(xpt, &QAction::triggered, m_files, &FileCommands::exp_Click);
+    setUpRecentMenu(rcnt, m_files);
     if (Recovery* r = Recovery::current()) {
         r->watch(&m_editor.surface);
         connect(m_files, &FileCommands::pictureSafe, r, &Recovery::markSaved);

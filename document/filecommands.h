@@ -1,9 +1,14 @@
 #pragma once
 
+#include "document/exportfile.h"
+#include "editor/errors.h"
+
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 class QFileDialog;
 class QWidget;
@@ -12,10 +17,12 @@ namespace pictra {
 
 class Editor;
 
-// Open, Save and Save as of one main window: its file dialog `cdl`, which
-// keeps title, filter text and file name while the window lives, and the
-// three one-shot timers whose ticks do the file work after the dialog has
-// closed.
+// Open, Save, Save as and Export of one main window: its file dialog `cdl`,
+// which keeps title, filter text and file name while the window lives,
+// Export's dialog, which starts in the folder and format the user's last
+// export used, and the one-shot timers whose ticks do the file work after
+// the dialog has closed. Every picture opened, saved or exported goes
+// first into the recent list (recentfiles.h).
 class FileCommands : public QObject {
     Q_OBJECT
 public:
@@ -29,21 +36,33 @@ public:
     void openPath(const QString& path);
     void sav_Click();
     void ssss_Click();
+    // Export: its dialog, the quality for JPEG and WebP, then the exporter's
+    // tick asks before it replaces a file and writes on a worker thread.
+    void exp_Click();
+    // Open Recent's entry for `path`: opened as Open opens it; a file that
+    // is gone shows the error box and leaves the list.
+    void openRecent(const QString& path);
     void opener_Timer();
     void saver_Timer();
     void saqav_Timer();
+    void exporter_Timer();
 
     // Made on first use: building it costs the start a good part of its time.
     QFileDialog* cdl();
+    QFileDialog* exportDialog();
     QString fileName() const { return m_fileName; }
     QString filterText() const { return m_filter; }
+    // Whether an export is being written.
+    bool exporting() const { return m_exportWriter.isRunning(); }
 
     QTimer opener;
     QTimer saver;
     QTimer saqav;
+    QTimer exporter;
 
 signals:
-    // After a tick's file work, whatever its outcome.
+    // After a tick's file work, whatever its outcome; for Export once its
+    // file is written or has failed.
     void done();
     // After a Save that succeeded: the drawing as it is now is in a file.
     void pictureSafe();
@@ -59,10 +78,17 @@ private:
     // Asks before a save replaces a file other than the drawing's own;
     // true when the save may go on.
     bool mayReplace(const QString& path);
+    // Asks, titled as the command, before the file at path is replaced.
+    bool replaceAsked(const QString& path, const QString& title);
+    void exportWritten();
 
     QWidget* m_window;
     Editor& m_editor;
     QPointer<QFileDialog> m_cdl; // owned by the window
+    QPointer<QFileDialog> m_exportDialog; // owned by the window
+    ExportTarget m_export;
+    ExportOptions m_exportOptions;
+    QFutureWatcher<std::optional<AppError>> m_exportWriter;
     QString m_filter = QStringLiteral("*.jpg");
     QString m_fileName;
     QString m_ownFile; // last saved to or opened from, canonical

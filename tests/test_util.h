@@ -19,9 +19,10 @@
 #include <thread>
 #include <unistd.h>
 
-// A temporary folder of the run's own becomes the current folder (and, for a
-// run that clicks about in file dialogs, the home folder too), removed at the
-// end: nothing a test or a dialog makes lands where the run was started.
+// A temporary folder of the run's own becomes the current folder and holds
+// the settings (and, for a run that clicks about in file dialogs, it is the
+// home folder too), removed at the end: nothing a test or a dialog makes
+// lands where the run was started or in the user's settings.
 class OwnWorkFolder {
 public:
     explicit OwnWorkFolder(bool asHome = false)
@@ -30,6 +31,8 @@ public:
             qFatal("no temporary work folder");
         if (asHome)
             qputenv("HOME", QFile::encodeName(m_dir.path()));
+        // Settings (the recent list, Export's folder, Qt's own) stay in it too.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     }
 
 private:
