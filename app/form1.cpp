@@ -12,6 +12,7 @@
 #include "document/form3.h"
 #include "document/frmoptions.h"
 #include "document/old.h"
+#include "document/pastecommand.h"
 #include "document/printing.h"
 #include "document/recentmenu.h"
 #include "document/recovery.h"
@@ -621,11 +622,7 @@ void Form1::cpy_Click()
 
 void Form1::pst_Click()
 {
-    try {
-        pastePicture(m_editor, QGuiApplication::clipboard()->mimeData());
-    } catch (const AppError& error) {
-        showErrorTrap(this, error);
-    }
+    pasteClipboard(this, m_editor);
 }
 
 void Form1::tbl_Click()

@@ -4,7 +4,8 @@
 # offers, pixel for pixel (transparency over white), and Ctrl+Z takes it
 # back; Ctrl+C offers the surface's pixels to xclip as PNG; a file list
 # pastes its picture file; text, a picture too large and an owner that
-# never answers change nothing on the surface. Last, with a clipboard
+# does not answer within 2 s change nothing on the surface, and the program
+# runs on while it waits. Last, with a clipboard
 # manager running, the copied picture outlives the program.
 # Usage: clipboard.sh path/to/pictra
 set -euo pipefail
@@ -186,8 +187,9 @@ activate
 surface_is "$work/before-text.png" || fail "the refused picture changed the surface"
 echo "step 7: a 16385x1 bitmap offered as image/bmp: the box \"Error: 481\" opened, Return closed it, the surface is unchanged"
 
-# 8. An owner that never answers: the program waits Qt's time limit, then
-# pastes nothing and takes the keys that came meanwhile.
+# 8. An owner that never answers: the program runs on while it waits, at
+# most 2 s in all, then pastes nothing. Woken after that, the owner's late
+# answer finds no one waiting.
 offer -t image/png -i "$work/files/opaque.png"
 kill -STOP "$owner"
 start=$(date +%s%N)
@@ -195,14 +197,17 @@ xdotool key ctrl+v
 xdotool key ctrl+o
 wait_for 30 shown '^Open$' || fail "after Ctrl+V with a stopped owner, Ctrl+O shows no Open dialog within 30 s"
 waited=$((($(date +%s%N) - start) / 1000000))
+[ "$waited" -lt 1500 ] || fail "the Open dialog came ${waited} ms after Ctrl+V: the paste held the program up"
 xdotool key Escape
 wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Open\$'" || fail "the Open dialog did not close"
+while [ $((($(date +%s%N) - start) / 1000000)) -lt 2500 ]; do sleep 0.1; done
 kill -CONT "$owner"
+sleep 2
 activate
 surface_is "$work/before-text.png" || fail "the paste from a stopped owner changed the surface"
 shown '^Error' && fail "the stopped owner led to a box"
 echo "step 8: a clipboard owner stopped with SIGSTOP: Ctrl+O pressed right after Ctrl+V opened its dialog after ${waited} ms;" \
-  "the surface is unchanged and no box opened"
+  "woken 2.5 s after Ctrl+V, the owner's answer changed nothing and no box opened"
 exit_app
 
 # 9. A clipboard manager (xfsettingsd's, which takes the clipboard over
