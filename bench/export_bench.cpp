@@ -3,6 +3,7 @@
 // writing beside the target, syncing it to disk and renaming it. A drawing
 // (strokes on white) and a photograph's worth of noise; and Qt's writer at
 // levels 1, 4, 6 and 9, with the bytes each writes.
+#include "bench/photo.h"
 #include "document/exportfile.h"
 
 #include <QFile>
@@ -30,35 +31,10 @@ QImage drawing()
     return img;
 }
 
-QImage photo()
-{
-    QImage img(Size, QImage::Format_RGB32);
-    quint32 noise = 12345;
-    for (int y = 0; y < Size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < Size.width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28);
-            line[x] = qRgb((x * 255 / Size.width() + n) & 255, (y * 255 / Size.height() + n) & 255,
-                           ((x + y) / 40 * 7 + n) & 255);
-        }
-    }
-    return img;
-}
-
 const QImage& picture(int kind)
 {
-    static const QImage pictures[] = {drawing(), photo()};
+    static const QImage pictures[] = {drawing(), bench::photo(Size)};
     return pictures[kind];
-}
-
-// Qt's PNG writer maps a quality q to zlib's level (100 - q) * 9 / 91.
-int qualityFor(int level)
-{
-    for (int q = 0; q <= 100; ++q)
-        if ((100 - q) * 9 / 91 == level)
-            return q;
-    return -1;
 }
 
 void BM_ExportPng(benchmark::State& st)
@@ -80,7 +56,7 @@ void BM_QImageWriterPng(benchmark::State& st)
     const int level = int(st.range(1));
     for (auto _ : st) {
         QImageWriter writer(path, "png");
-        writer.setQuality(qualityFor(level));
+        writer.setQuality(pngQualityForLevel(level));
         writer.write(picture(int(st.range(0))));
     }
     st.counters["bytes"] = double(QFile(path).size());

@@ -3,6 +3,7 @@
 // shows (1233 x 625 pixels, of which only the top left part is read) and
 // onto one that shows the whole picture. Then files crafted to claim far
 // more than they hold, each with the peak memory its reading takes.
+#include "bench/photo.h"
 #include "document/picturefile.h"
 #include "editor/errors.h"
 #include "tests/picturebuilders.h"
@@ -18,31 +19,13 @@ using namespace pictra;
 
 namespace {
 
-// A photograph's worth of detail: smooth gradients with a little noise, so
-// the PNG compresses about as a photograph does.
-QImage photo(QSize size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    quint32 noise = 12345;
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28); // 0..15
-            line[x] = qRgb((x * 255 / size.width() + n) & 255, (y * 255 / size.height() + n) & 255,
-                           ((x + y) / 40 * 7 + n) & 255);
-        }
-    }
-    return img;
-}
-
 struct Files {
     QTemporaryDir dir;
     QString png = dir.filePath("photo.png");
     QString bmp = dir.filePath("photo.bmp");
     Files()
     {
-        const QImage img = photo(QSize(6000, 4000));
+        const QImage img = bench::photo(QSize(6000, 4000));
         QImageWriter(png, "png").write(img);
         writeBitmap(img, bmp);
     }

@@ -47,19 +47,13 @@ ExportTarget exportTarget(const QString& typed, const QString& chosenFilter)
     return {typed + u'.' + chosen.extensions.constFirst(), chosen};
 }
 
-namespace {
-
-// Qt's PNG writer takes a quality, which it maps to zlib's levels as
-// (100 - quality) * 9 / 91.
-int pngQualityFor(int level)
+int pngQualityForLevel(int level)
 {
     for (int quality = 0; quality <= 100; ++quality)
         if ((100 - quality) * 9 / 91 == level)
             return quality;
     return -1;
 }
-
-} // namespace
 
 void writeExport(const QImage& image, const QString& path, const ExportFormat& format, const ExportOptions& options)
 {
@@ -70,7 +64,7 @@ void writeExport(const QImage& image, const QString& path, const ExportFormat& f
         writeBitmap(image, path); // what Save writes, under its own name
         return;
     }
-    int quality = pngQualityFor(ExportPngLevel);
+    int quality = pngQualityForLevel(ExportPngLevel);
     if (format.asksQuality)
         quality = std::clamp(options.quality, 0, 100);
     // Qt's WebP writer is lossless at 100 and only there.

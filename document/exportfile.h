@@ -48,6 +48,9 @@ struct ExportOptions {
 // changes, and the lower levels give drawings noticeably larger files
 // (bench/export_bench.cpp).
 inline constexpr int ExportPngLevel = 6;
+// The quality that makes Qt's PNG writer deflate at zlib's `level`: it maps
+// a quality q to (100 - q) * 9 / 91.
+int pngQualityForLevel(int level);
 
 // Writes the whole image in the format, through replaceFile(): into a new
 // file beside the target that takes its place once complete, so a failing

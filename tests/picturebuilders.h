@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <vector>
 #include <zlib.h>
@@ -153,6 +154,15 @@ inline QByteArray chunk(const char* type, const QByteArray& data)
     return c;
 }
 
+// The passes a PNG's rows are stored in: each one's first column and row,
+// then its steps across and down. Adam7's seven when interlaced, else one.
+inline std::vector<std::array<int, 4>> passes(bool interlaced)
+{
+    if (!interlaced)
+        return {{0, 0, 1, 1}};
+    return {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+}
+
 // A PNG file of samples as stored (channel values of `depth` bits), each
 // row with no filter, interlaced or not.
 struct Png {
@@ -174,13 +184,7 @@ struct Png {
         putBig32(header, quint32(height));
         header += bytes({depth, type, 0, 0, interlaced ? 1 : 0});
         QByteArray raw;
-        // Adam7's passes: first column and row, then the steps.
-        const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-        const int single[1][4] = {{0, 0, 1, 1}};
-        const int (*plan)[4] = interlaced ? passes : single;
-        for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
-            const auto [x0, y0, dx, dy] = plan[p];
+        for (const auto& [x0, y0, dx, dy] : passes(interlaced)) {
             if (x0 >= width)
                 continue;
             for (int y = y0; y < height; y += dy) {
@@ -296,13 +300,7 @@ inline QByteArray greyPng16(int width, int height, bool interlaced)
             data.append(out.constData(), out.size() - qsizetype(z.avail_out));
         } while (z.avail_out == 0);
     };
-    // Adam7's passes as first column and row, then the steps; one pass without it.
-    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    const int single[1][4] = {{0, 0, 1, 1}};
-    const int (*plan)[4] = interlaced ? passes : single;
-    for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
-        const auto [x0, y0, dx, dy] = plan[p];
+    for (const auto& [x0, y0, dx, dy] : passes(interlaced)) {
         if (x0 >= width || y0 >= height)
             continue;
         QByteArray row(1 + (width - x0 + dx - 1) / dx * 6, '\x80');

@@ -61,20 +61,6 @@ offer() {
   [ -z "$previous" ] || wait_for 10 sh -c "! kill -0 $previous 2>/dev/null" || fail "the clipboard's previous owner still runs"
   wait_for 5 sh -c "xclip -o -selection clipboard -t TARGETS | grep -q ." || fail "xclip does not own the clipboard"
 }
-# Rows and columns of white in a fresh shot of the screen: where the blank
-# surface starts and ends.
-white_span() { # crop geometry, field of txt:'s position (1: x, 2: y)
-  convert "$work/shot.png" -crop "$1" +repage txt:- \
-    | awk -F'[ ,:]+' -v f="$2" '/#FFFFFF/ { if (s == "") s = $f; e = $f } END { print s, e }'
-}
-shot() { import -silent -window root "$work/shot.png"; }
-# The surface as shown, cropped to $2 (default: the whole surface) into $1.
-surface_shot() {
-  shot
-  convert "$work/shot.png" -crop "${2:-${sw}x${sh}}+$sx+$sy" +repage "$work/$1"
-}
-# Differing pixels between two pictures (0: the same).
-differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 # Waits until the surface's top-left part shows picture $1 exactly.
 shows() {
   local size
@@ -109,12 +95,7 @@ printf 'no picture here\n' >"$work/files/notes.txt"
 convert -size 90x70 gradient:'#ffff00-#00ffff' -depth 8 "$work/files/listed.png"
 
 start_app
-read -r cx cy < <(client_origin "$wid")
-shot
-read -r sx sx_end < <(white_span "${screen_w}x1+0+$((cy + 150))" 1)
-read -r sy sy_end < <(white_span "1x${screen_h}+$((sx + 5))+0" 2)
-sw=$((sx_end - sx + 1))
-sh=$((sy_end - sy + 1))
+find_surface "$wid"
 [ $((sx - cx)) -eq 96 ] || fail "the blank surface starts $((sx - cx)) pixels right of the client, not 96"
 echo "surface ${sw}x${sh} at $sx,$sy"
 convert -size "${sw}x${sh}" xc:white "$work/blank.png"

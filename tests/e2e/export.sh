@@ -33,24 +33,9 @@ main_window
 wait_for 20 sh -c "xprop -id $wid _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "the window is not maximised"
 sleep 1
 shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-shot() { import -silent -window root "$work/shot.png"; }
-white_span() { # crop geometry, field of txt:'s position (1: x, 2: y)
-  convert "$work/shot.png" -crop "$1" +repage txt:- \
-    | awk -F'[ ,:]+' -v f="$2" '/#FFFFFF/ { if (s == "") s = $f; e = $f } END { print s, e }'
-}
-differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-surface_shot() {
-  shot
-  convert "$work/shot.png" -crop "${sw}x${sh}+$sx+$sy" +repage "$work/$1"
-}
 
 # The blank surface on screen: where its white starts and ends.
-read -r cx cy < <(client_origin "$wid")
-shot
-read -r sx sx_end < <(white_span "${screen_w}x1+0+$((cy + 150))" 1)
-read -r sy sy_end < <(white_span "1x${screen_h}+$((sx + 5))+0" 2)
-sw=$((sx_end - sx + 1))
-sh=$((sy_end - sy + 1))
+find_surface "$wid"
 echo "surface ${sw}x${sh} at $sx,$sy"
 
 # A drawing: a stroke across the surface with the real pointer.
@@ -82,22 +67,27 @@ export_as() {
   fi
 }
 
+# Waits for file $1 of the export, then checks that ImageMagick reads it as
+# format $2 at the surface's size.
+written() {
+  wait_for 20 test -s "$work/files/$1" || fail "Export wrote no $1: $(ls "$work/files")"
+  sleep 0.5
+  local read
+  read=$(identify -format '%m %wx%h' "$work/files/$1")
+  [ "$read" = "$2 ${sw}x${sh}" ] || fail "$1 is $read, not $2 ${sw}x${sh}"
+}
+
 # 1. PNG: the default filter; ".png" appended; exactly the surface.
 export_as drawing
-wait_for 20 test -s "$work/files/drawing.png" || fail "Export wrote no drawing.png: $(ls "$work/files")"
-sleep 0.5
-[ "$(identify -format '%m %wx%h' "$work/files/drawing.png")" = "PNG ${sw}x${sh}" ] \
-  || fail "drawing.png is $(identify -format '%m %wx%h' "$work/files/drawing.png"), not PNG ${sw}x${sh}"
+written drawing.png PNG
 [ "$(differing "$work/files/drawing.png" "$work/drawn.png")" = 0 ] \
   || fail "drawing.png differs from the surface in $(differing "$work/files/drawing.png" "$work/drawn.png") pixels"
 echo "step 1: Export as \"drawing\": drawing.png, PNG ${sw}x${sh}, 0 pixels differ from the surface"
 
 # 2. JPEG at the quality the question starts with.
 export_as photo.jpg Return
-wait_for 20 test -s "$work/files/photo.jpg" || fail "Export wrote no photo.jpg"
-sleep 0.5
-read -r format size quality < <(identify -format '%m %wx%h %Q\n' "$work/files/photo.jpg")
-[ "$format $size" = "JPEG ${sw}x${sh}" ] || fail "photo.jpg is $format $size"
+written photo.jpg JPEG
+quality=$(identify -format '%Q' "$work/files/photo.jpg")
 [ "$quality" = 90 ] || fail "photo.jpg has quality $quality, not 90"
 psnr=$(compare -metric PSNR "$work/files/photo.jpg" "$work/drawn.png" null: 2>&1 || true)
 awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 30) }' || fail "photo.jpg is $psnr dB from the surface"
@@ -105,10 +95,7 @@ echo "step 2: Export as photo.jpg, Enter on the quality: JPEG ${sw}x${sh} of qua
 
 # 3. Lossless WebP: Tab to "Lossless", Space, Enter.
 export_as art.webp "Tab space Return"
-wait_for 20 test -s "$work/files/art.webp" || fail "Export wrote no art.webp"
-sleep 0.5
-[ "$(identify -format '%m %wx%h' "$work/files/art.webp")" = "WEBP ${sw}x${sh}" ] \
-  || fail "art.webp is $(identify -format '%m %wx%h' "$work/files/art.webp")"
+written art.webp WEBP
 [ "$(differing "$work/files/art.webp" "$work/drawn.png")" = 0 ] \
   || fail "the lossless art.webp differs from the surface in $(differing "$work/files/art.webp" "$work/drawn.png") pixels"
 echo "step 3: Export as art.webp, lossless: WEBP ${sw}x${sh}, 0 pixels differ"
