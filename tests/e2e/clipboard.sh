@@ -2,7 +2,8 @@
 # End to end: Copy and Paste through the X11 clipboard with other programs.
 # The real program on a virtual X server with openbox pastes a PNG that xclip
 # offers, pixel for pixel (transparency over white), and Ctrl+Z takes it
-# back; Ctrl+C offers the surface's pixels to xclip as PNG; a file list
+# back; a picture of over a megabyte comes whole; Ctrl+C offers the
+# surface's pixels to xclip as PNG; a file list
 # pastes its picture file; text, a picture too large and an owner that
 # does not answer within 2 s change nothing on the surface, and the program
 # runs on while it waits. Last, with a clipboard
@@ -121,6 +122,14 @@ xdotool key ctrl+v
 wait_for 10 shows "$work/alpha-over-white.png" || fail "the transparent PNG is not shown over white"
 echo "step 3: a PNG with transparent and half-transparent parts shows as ImageMagick flattens it over white: 0 differing pixels"
 
+# 3b. A picture of over a megabyte comes in parts (INCR): pasted whole.
+convert -size 900x500 xc: +noise Random -depth 8 PNG24:"$work/files/noise.png"
+[ "$(stat -c %s "$work/files/noise.png")" -gt 1100000 ] || fail "noise.png is too small to come in parts"
+offer -t image/png -i "$work/files/noise.png"
+xdotool key ctrl+v
+wait_for 10 shows "$work/files/noise.png" || fail "the $(stat -c %s "$work/files/noise.png")-byte noise.png does not paste"
+echo "step 3b: a PNG of $(stat -c %s "$work/files/noise.png") bytes, sent in parts, shows with 0 differing pixels"
+
 # 4. Ctrl+C offers the surface's pixels as PNG (and BMP).
 offer -t image/png -i "$work/files/opaque.png"
 xdotool key ctrl+v
@@ -137,8 +146,8 @@ echo "step 4: Ctrl+C: the clipboard offers $(grep -c . <<<"$targets") targets wi
   "xclip -o -t image/png gives ${sw}x${sh} pixels, 0 differing from the surface"
 
 # 5. A file manager's copy: the first file that is a picture pastes.
-xdotool key ctrl+z ctrl+z
-wait_for 10 surface_is "$work/blank.png" || fail "two undos do not give the blank surface back"
+xdotool key ctrl+z ctrl+z ctrl+z
+wait_for 10 surface_is "$work/blank.png" || fail "three undos do not give the blank surface back"
 printf 'file://%s\r\n' "$work/files/notes.txt" "$work/files/listed.png" >"$work/list"
 offer -t text/uri-list -i "$work/list"
 xdotool key ctrl+v
