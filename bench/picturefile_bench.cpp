@@ -110,6 +110,12 @@ void read(benchmark::State& st, const char* name)
     const QSize shown(int(st.range(0)), int(st.range(1)));
     qint64 peakKb = 0;
     qint64 pixels = 0;
+    // Once before: the image format plugins load with the first picture
+    // Qt reads, which is no cost of this file.
+    try {
+        readPicture(path, QSize(1, 1));
+    } catch (const AppError&) {
+    }
     for (auto _ : st) {
         st.PauseTiming();
         // The peak resident size starts again from what the process holds now.

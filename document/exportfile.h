@@ -43,10 +43,11 @@ struct ExportOptions {
     bool lossless = false; // WebP
 };
 
-// PNG files are deflated at zlib's level 6, its own default: Export's time
-// goes mostly to libpng's choice of a filter for every row, which no level
-// changes, and the lower levels give drawings noticeably larger files
-// (bench/export_bench.cpp).
+// PNG files are deflated at zlib's level 6, its own default: of the levels
+// measured (bench/export_bench.cpp) it gives drawings, the program's own
+// pictures, the smallest files; the lower ones save a fifth to a third of
+// the time for files up to 40 % larger, level 9 takes four times as long for
+// no smaller drawing, and the encoding runs on a worker anyway.
 inline constexpr int ExportPngLevel = 6;
 // The quality that makes Qt's PNG writer deflate at zlib's `level`: it maps
 // a quality q to (100 - q) * 9 / 91.
