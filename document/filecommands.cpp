@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
+#include <utility>
 
 namespace pictra {
 
@@ -36,8 +37,14 @@ FileCommands::FileCommands(QWidget* window, Editor& editor)
 
 FileCommands::~FileCommands()
 {
-    // An export under way is written to its end: the file is whole when the program goes.
-    m_exportWriter.waitForFinished();
+    // An export under way is written to its end, so that the file is whole
+    // when the program goes; a window that goes (New) shows no box for it.
+    if (m_exportPending) {
+        m_exportWriter.waitForFinished();
+        QApplication::restoreOverrideCursor();
+        if (!m_exportWriter.result())
+            recent::add(m_export.path);
+    }
 }
 
 namespace {
@@ -152,9 +159,11 @@ void FileCommands::ssss_Click()
 
 void FileCommands::exp_Click()
 {
-    // One export at a time: the one before is written first.
-    if (m_exportWriter.isRunning())
+    // One export at a time: the one before is written and reported first.
+    if (m_exportPending) {
         m_exportWriter.waitForFinished();
+        exportWritten();
+    }
     QStringList filters;
     for (const ExportFormat& f : exportFormats())
         filters << f.filter();
@@ -192,6 +201,7 @@ void FileCommands::exporter_Timer()
     // meanwhile, and the picture is the one the user chose to export.
     const QImage picture = m_editor.surface.image();
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_exportPending = true;
     m_exportWriter.setFuture(QtConcurrent::run(
         [picture, path, format = m_export.format, options = m_exportOptions]() -> std::optional<AppError> {
             try {
@@ -205,6 +215,8 @@ void FileCommands::exporter_Timer()
 
 void FileCommands::exportWritten()
 {
+    if (!std::exchange(m_exportPending, false))
+        return; // handled already
     QApplication::restoreOverrideCursor();
     const std::optional<AppError> failure = m_exportWriter.result();
     if (failure)

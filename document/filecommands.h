@@ -52,8 +52,6 @@ public:
     QFileDialog* exportDialog();
     QString fileName() const { return m_fileName; }
     QString filterText() const { return m_filter; }
-    // Whether an export is being written.
-    bool exporting() const { return m_exportWriter.isRunning(); }
 
     QTimer opener;
     QTimer saver;
@@ -89,6 +87,7 @@ private:
     ExportTarget m_export;
     ExportOptions m_exportOptions;
     QFutureWatcher<std::optional<AppError>> m_exportWriter;
+    bool m_exportPending = false; // started, and its end not handled yet
     QString m_filter = QStringLiteral("*.jpg");
     QString m_fileName;
     QString m_ownFile; // last saved to or opened from, canonical

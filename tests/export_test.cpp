@@ -189,6 +189,34 @@ TEST_F(Export, AsksBeforeReplacingAFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"cat.png"}));
 }
 
+// The window stays usable while a large picture is encoded; a window that
+// goes meanwhile (New recreates it) lets the export finish its file first
+// and leaves no busy cursor behind.
+TEST_F(Export, AWindowThatGoesMidwayLetsItsExportFinish)
+{
+    QImage noise(2400, 1600, QImage::Format_RGB32);
+    quint32 n = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, (n = n * 1664525u + 1013904223u) >> 8);
+    surface().setPicture(noise);
+    ModalAnswers answers;
+    answers.nameFilters.push_back(Png);
+    answers.names.push_back(path("big"));
+    const QSize size = surface().pixelSize();
+    main()->xpt->trigger();
+    // Up to the tick that starts the worker, and not a step further.
+    while (main()->fileCommands().exporter.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr) << "the export is being written";
+    windows::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QImage(path("big.png")).size(), size);
+    EXPECT_TRUE(answers.boxes.empty());
+    showMain();
+}
+
 // The next export starts in the folder and with the format of the last,
 // also in a new main window (as after New or a restart).
 TEST_F(Export, RemembersTheLastFolderAndFormat)
