@@ -12,7 +12,9 @@
 #include "document/form3.h"
 #include "document/frmoptions.h"
 #include "document/old.h"
+#include "document/pastecommand.h"
 #include "document/printing.h"
+#include "document/recentmenu.h"
 #include "document/recovery.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"
@@ -349,8 +351,12 @@ void Form1::buildMenus()
     fil = menu("fil", QStringLiteral("&File"));
     ne = entry(fil, "ne", QStringLiteral("&New"), ctrl(Qt::Key_N));
     opn = entry(fil, "opn", QStringLiteral("&Open"), ctrl(Qt::Key_O));
+    rcnt = fil->addMenu(QStringLiteral("Open &Recent"));
+    rcnt->setObjectName(QStringLiteral("rcnt"));
+    rcnt->menuAction()->setObjectName(QStringLiteral("rcnt"));
     sav = entry(fil, "sav", QStringLiteral("&Save"), ctrl(Qt::Key_S));
     ssss = entry(fil, "ssss", QStringLiteral("Save &as..."));
+    xpt = entry(fil, "xpt", QStringLiteral("&Export..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     prt = entry(fil, "prt", QStringLiteral("&Print"), ctrl(Qt::Key_P));
     ext = entry(fil, "ext", QStringLiteral("E&xit"), ctrl(Qt::Key_E));
 
@@ -461,6 +467,8 @@ void Form1::wireDocumentCommands()
     connect(sav, &QAction::triggered, m_files, &FileCommands::sav_Click);
     connect(picDraw, &PicDraw::fileDropped, m_files, &FileCommands::openPath);
     connect(ssss, &QAction::triggered, m_files, &FileCommands::ssss_Click);
+    connect(xpt, &QAction::triggered, m_files, &FileCommands::exp_Click);
+    setUpRecentMenu(rcnt, m_files);
     if (Recovery* r = Recovery::current()) {
         r->watch(&m_editor);
         connect(m_files, &FileCommands::pictureSafe, r, &Recovery::markSaved);
@@ -686,11 +694,7 @@ void Form1::cpy_Click()
 
 void Form1::pst_Click()
 {
-    try {
-        pastePicture(m_editor, QGuiApplication::clipboard()->mimeData());
-    } catch (const AppError& error) {
-        showErrorTrap(this, error);
-    }
+    pasteClipboard(this, m_editor);
 }
 
 void Form1::tbl_Click()

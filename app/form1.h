@@ -71,8 +71,10 @@ public:
     QMenu* fil;
     QAction* ne;
     QAction* opn;
+    QMenu* rcnt; // "Open Recent": the pictures last opened, saved or exported
     QAction* sav;
     QAction* ssss;
+    QAction* xpt; // "Export...": PNG, JPEG, WebP or BMP
     QAction* prt;
     QAction* ext;
     QMenu* edt;

@@ -4,6 +4,7 @@
 // picture fitted to the start's room beside the same move at 100 % on the
 // start's surface (1233 x 625); and Open of a 24-megapixel PNG and JPEG up
 // to the picture in place, beside the readers' own decoding.
+#include "bench/photo.h"
 #include "document/picturefile.h"
 #include "editor/editor.h"
 #include "editor/picdraw.h"
@@ -21,26 +22,9 @@ using namespace pictra;
 
 namespace {
 
-// Smooth gradients with a little noise, about as a photograph compresses.
-QImage photo(QSize size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    quint32 noise = 12345;
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28);
-            line[x] = qRgb((x * 255 / size.width() + n) & 255, (y * 255 / size.height() + n) & 255,
-                           ((x + y) / 40 * 7 + n) & 255);
-        }
-    }
-    return img;
-}
-
 const QImage& bigPhoto()
 {
-    static const QImage p = photo(QSize(6000, 4000));
+    static const QImage p = bench::photo(QSize(6000, 4000));
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pictra {
@@ -65,6 +66,8 @@ struct Layout {
     qint64 offset = 0;
 
     bool runLength() const { return compression == Rle8 || compression == Rle4 || compression == Rle24; }
+    // A stored row's bytes, padded to four, when the rows are stored as they are.
+    qint64 rowBytes() const { return (width * bits + 31) / 32 * 4; }
     bool alpha() const { return masks[3] != 0; }
 };
 
@@ -234,9 +237,7 @@ private:
 
 bool readRows(QIODevice& device, const Layout& l, QImage& image)
 {
-    const qint64 rowBytes = (l.width * l.bits + 31) / 32 * 4;
-    if (device.size() < l.offset + rowBytes * l.height)
-        return false; // cut
+    const qint64 rowBytes = l.rowBytes();
     // The rows shown are stored together: the first ones of a top-down
     // bitmap, the last ones of a bottom-up one.
     const qint64 shown = image.height();
@@ -263,34 +264,43 @@ bool readRows(QIODevice& device, const Layout& l, QImage& image)
 
 // Run-length data: runs and stretches of pixels, line ends, jumps and an
 // end, in any order. What they never reach stays transparent; pixels past
-// a row's end are dropped. The data ends where its bytes end, too.
+// a row's end are dropped, at once and not one by one, so that the time
+// goes with the bytes read and the pixels written. The data ends where its
+// bytes end, too.
 void readRuns(QIODevice& device, const Layout& l, QImage& image)
 {
     device.seek(l.offset);
     Bytes in(device);
+    const bool rle4 = l.compression == Rle4;
     const int pixelBytes = l.compression == Rle24 ? 3 : 1;
+    const qint64 width = image.width();
     qint64 x = 0;
     qint64 row = 0; // in the order stored
-    const auto put = [&](QRgb colour) {
+    // The pixels of the current row the picture shows from x on, at most `count`.
+    const auto shown = [&](qint64 count) -> std::pair<QRgb*, qint64> {
         const qint64 y = l.topDown ? row : l.height - 1 - row;
-        if (x < image.width() && y < image.height())
-            reinterpret_cast<QRgb*>(image.scanLine(int(y)))[x] = colour;
-        ++x;
+        if (x >= width || y >= image.height())
+            return {nullptr, 0};
+        return {reinterpret_cast<QRgb*>(image.scanLine(int(y))) + x, std::min(count, width - x)};
     };
     const auto colour = [&](const uchar* p) {
         return pixelBytes == 3 ? qRgb(p[2], p[1], p[0]) : l.palette[p[0]];
     };
-    uchar p[3];
+    uchar stored[255 * 3];
     quint8 count = 0;
     quint8 code = 0;
     while (row < l.height && in.next(count) && in.next(code)) {
         if (count > 0) {
             // A run: one colour, or for 4 bits two alternating.
-            p[0] = code;
-            if (pixelBytes == 3 && !in.read(reinterpret_cast<char*>(p + 1), 2))
+            stored[0] = code;
+            if (pixelBytes == 3 && !in.read(reinterpret_cast<char*>(stored + 1), 2))
                 return;
-            for (int i = 0; i < count; ++i)
-                put(l.compression == Rle4 ? l.palette[(i % 2 == 0 ? code >> 4 : code & 15)] : colour(p));
+            const auto [out, n] = shown(count);
+            const QRgb even = rle4 ? l.palette[code >> 4] : colour(stored);
+            const QRgb odd = rle4 ? l.palette[code & 15] : even;
+            for (qint64 i = 0; i < n; ++i)
+                out[i] = i % 2 == 0 ? even : odd;
+            x += count;
         } else if (code == 0) {
             x = 0;
             ++row;
@@ -305,19 +315,16 @@ void readRuns(QIODevice& device, const Layout& l, QImage& image)
             row += down;
         } else {
             // A stretch of `code` pixels as stored, padded to an even length.
-            const qint64 bytes = l.compression == Rle4 ? (code + 1) / 2 : qint64(code) * pixelBytes;
-            for (int i = 0; i < code; ++i) {
-                if (l.compression == Rle4) {
-                    if (i % 2 == 0 && !in.next(p[0]))
-                        return;
-                    put(l.palette[(i % 2 == 0 ? p[0] >> 4 : p[0] & 15)]);
-                } else {
-                    if (!in.read(reinterpret_cast<char*>(p), pixelBytes))
-                        return;
-                    put(colour(p));
-                }
-            }
-            if (bytes % 2 != 0 && !in.skip(1))
+            const qint64 bytes = rle4 ? (code + 1) / 2 : qint64(code) * pixelBytes;
+            // Cut short, it still gives the pixels whose bytes are there.
+            const qint64 got = in.readUpTo(reinterpret_cast<char*>(stored), bytes);
+            const qint64 pixels = got == bytes ? code : rle4 ? got * 2 : got / pixelBytes;
+            const auto [out, n] = shown(pixels);
+            for (qint64 i = 0; i < n; ++i)
+                out[i] = rle4 ? l.palette[i % 2 == 0 ? stored[i / 2] >> 4 : stored[i / 2] & 15]
+                              : colour(stored + i * pixelBytes);
+            x += code;
+            if (got < bytes || (bytes % 2 != 0 && !in.skip(1)))
                 return;
         }
     }
@@ -335,11 +342,11 @@ QImage readBitmap(QIODevice& device, QSize shown)
     const std::optional<Layout> l = layoutOf(device);
     if (!l)
         return {};
-    // However it is coded, a bitmap needs some bytes for its pixels: even
-    // run-length codes cover at most a few hundred pixels a byte. A file far
-    // too small for its size claims what it cannot hold.
-    constexpr qint64 MostPixelsAByte = 1024;
-    if (device.size() * MostPixelsAByte < l->width * l->height)
+    // Rows stored as they are must all be in the file: one too short for
+    // its claim is refused before anything is made for it. Run-length data
+    // may cover the whole picture with a few jumps and its end code, so
+    // its size says nothing of the picture's.
+    if (!l->runLength() && device.size() < l->offset + l->rowBytes() * l->height)
         return {};
     const QSize part(int(std::min<qint64>(l->width, shown.width())), int(std::min<qint64>(l->height, shown.height())));
     QImage image = newRasterImage(part, l->runLength() || l->alpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32);

@@ -21,18 +21,20 @@ public:
         return true;
     }
     // The next `count` bytes into `to`; false when the file ends first.
-    bool read(char* to, qint64 count)
+    bool read(char* to, qint64 count) { return readUpTo(to, count) == count; }
+    // As many of the next `count` bytes as the file still holds; how many.
+    qint64 readUpTo(char* to, qint64 count)
     {
-        while (count > 0) {
+        qint64 done = 0;
+        while (done < count) {
             if (m_at == m_block.size() && !fill())
-                return false;
-            const qint64 here = std::min<qint64>(count, m_block.size() - m_at);
-            std::memcpy(to, m_block.constData() + m_at, size_t(here));
+                break;
+            const qint64 here = std::min<qint64>(count - done, m_block.size() - m_at);
+            std::memcpy(to + done, m_block.constData() + m_at, size_t(here));
             m_at += here;
-            to += here;
-            count -= here;
+            done += here;
         }
-        return true;
+        return done;
     }
     // Moves to the next byte that is `wanted`; false when there is none.
     bool toNext(char wanted)

@@ -16,21 +16,6 @@ namespace pictra {
 
 namespace {
 
-// The picture formats among those offered, in the order they are taken:
-// lossless ones first, then any other that Open reads.
-QStringList pictureFormats(const QStringList& offered)
-{
-    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    QStringList formats;
-    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/bmp")})
-        if (offered.contains(format))
-            formats << format;
-    for (const QString& format : offered)
-        if (format.startsWith(u"image/") && readable.contains(format.toLatin1()) && !formats.contains(format))
-            formats << format;
-    return formats;
-}
-
 void openBytes(Editor& editor, QByteArray bytes)
 {
     QBuffer buffer(&bytes);
@@ -56,30 +41,66 @@ void copyPicture(Surface& surface, QClipboard& clipboard)
     clipboard.setImage(surface.image());
 }
 
+QString pasteFormat(const QStringList& offered, bool ownCopy)
+{
+    // Lossless pictures first, then any other that Open reads.
+    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/bmp")})
+        if (offered.contains(format))
+            return format;
+    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    for (const QString& format : offered)
+        if (format.startsWith(u"image/") && readable.contains(format.toLatin1()))
+            return format;
+    const QString own = QStringLiteral("application/x-qt-image");
+    if (ownCopy && offered.contains(own))
+        return own;
+    const QString files = QStringLiteral("text/uri-list");
+    return offered.contains(files) ? files : QString();
+}
+
+bool pasteData(Editor& editor, const QString& format, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    if (format.startsWith(u"image/")) {
+        openBytes(editor, bytes);
+        return true;
+    }
+    if (format != QStringLiteral("text/uri-list"))
+        return false;
+    QStringList files;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (entry.isEmpty() || entry.startsWith('#'))
+            continue; // comments are allowed in the list
+        if (const QUrl url = QUrl::fromEncoded(entry); url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    if (files.isEmpty())
+        return false;
+    QString chosen = files.constFirst();
+    for (const QString& file : files)
+        if (isPictureFile(file)) {
+            chosen = file;
+            break;
+        }
+    openPicture(editor, chosen);
+    return true;
+}
+
 bool pastePicture(Editor& editor, const QMimeData* data)
 {
     if (!data)
         return false;
-    // Asked once: on X11 every question goes to the clipboard's owner, and
-    // one that does not answer holds the program up to Qt's time limit each time.
-    const QStringList offered = data->formats();
-    if (offered.isEmpty())
+    // Each question goes to the clipboard's owner, who may answer late or
+    // never: only the formats and one format's data are asked for.
+    const QString format = pasteFormat(data->formats());
+    if (format.isEmpty())
         return false;
-    // Another program's picture: the bytes of a picture file.
-    if (const QStringList formats = pictureFormats(offered); !formats.isEmpty()) {
-        for (const QString& format : formats) {
-            QByteArray bytes = data->data(format);
-            if (!bytes.isEmpty()) {
-                openBytes(editor, std::move(bytes));
-                return true;
-            }
-        }
-        return false;
-    }
     // This program's own copy is held as an image, not as bytes: it is
     // written out losslessly (uncompressed, quickly) and read back as any
     // other, so that one path decides what reaches the surface.
-    if (offered.contains(QStringLiteral("application/x-qt-image"))) {
+    if (format == QStringLiteral("application/x-qt-image")) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -90,23 +111,7 @@ bool pastePicture(Editor& editor, const QMimeData* data)
         openBytes(editor, std::move(bytes));
         return true;
     }
-    if (offered.contains(QStringLiteral("text/uri-list"))) {
-        QStringList files;
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile())
-                files << url.toLocalFile();
-        if (!files.isEmpty()) {
-            QString chosen = files.constFirst();
-            for (const QString& file : files)
-                if (isPictureFile(file)) {
-                    chosen = file;
-                    break;
-                }
-            openPicture(editor, chosen);
-            return true;
-        }
-    }
-    return false;
+    return pasteData(editor, format, data->data(format));
 }
 
 } // namespace pictra

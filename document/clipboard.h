@@ -17,12 +17,22 @@ inline const QString ClipboardName = QStringLiteral("Clipboard");
 // programs in every format Qt writes (PNG first, BMP among them).
 void copyPicture(Surface& surface, QClipboard& clipboard);
 
+// The one format a paste asks for among those offered: a picture format
+// Open reads (PNG first, then BMP, then any other), else the program's own
+// copy (held in this process; `ownCopy` says whether it counts), else a
+// list of files. Empty when none is offered.
+QString pasteFormat(const QStringList& offered, bool ownCopy = true);
+
+// Paste of another program's data in that format: a picture's bytes are
+// read as a file's are; a list of files (a file manager's copy) opens its
+// first picture file, or the first file when none is one, so that Open's
+// refusal tells why. Returns false, changing nothing, when the data hold
+// neither; a picture that cannot be read throws AppError and changes
+// nothing.
+bool pasteData(Editor& editor, const QString& format, const QByteArray& bytes);
+
 // Paste: puts what the clipboard holds on the surface the way Open puts a
-// file's picture there. A picture's bytes are read as a file's are; a list
-// of files (a file manager's copy) opens its first picture file, or the
-// first file when none is one, so that Open's refusal tells why. Returns
-// false, changing nothing, when the data holds neither; a picture that
-// cannot be read throws AppError and changes nothing.
+// file's picture there, asking the clipboard for one format's data only.
 bool pastePicture(Editor& editor, const QMimeData* data);
 
 } // namespace pictra

@@ -2,11 +2,15 @@
 
 #include "extras/errortrap.h"
 #include "extras/filedialog.h"
+#include "document/exportquality.h"
 #include "document/picturefile.h"
+#include "document/recentfiles.h"
+#include "document/settings.h"
 #include "editor/editor.h"
 #include "editor/errors.h"
 #include "editor/surface.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -14,14 +18,16 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace pictra {
 
 FileCommands::FileCommands(QWidget* window, Editor& editor)
     : QObject(window), m_window(window), m_editor(editor)
 {
-    for (QTimer* t : {&opener, &saver, &saqav}) {
+    for (QTimer* t : {&opener, &saver, &saqav, &exporter}) {
         t->setSingleShot(true);
         t->setInterval(10);
     }
@@ -30,6 +36,8 @@ FileCommands::FileCommands(QWidget* window, Editor& editor)
     connect(&saqav, &QTimer::timeout, this, &FileCommands::saqav_Timer);
     m_progressTick.setInterval(100);
     connect(&m_progressTick, &QTimer::timeout, this, &FileCommands::showReading);
+    connect(&exporter, &QTimer::timeout, this, &FileCommands::exporter_Timer);
+    connect(&m_exportWriter, &QFutureWatcher<std::optional<AppError>>::finished, this, &FileCommands::exportWritten);
 }
 
 FileCommands::~FileCommands()
@@ -37,17 +45,64 @@ FileCommands::~FileCommands()
     // A read still under way ends at its next block; its picture has nowhere to go.
     if (m_reading)
         m_reading->cancelled = true;
+    // An export under way is written to its end, so that the file is whole
+    // when the program goes; a window that goes (New) shows no box for it.
+    if (m_exportPending) {
+        m_exportWriter.waitForFinished();
+        QApplication::restoreOverrideCursor();
+        if (!m_exportWriter.result())
+            recent::add(m_export.path);
+    }
 }
+
+namespace {
+
+// A dialog for the program's file commands: its suffix or extension is
+// appended after it closes, so asking about the name as typed would ask
+// about the wrong file.
+QFileDialog* makeCommandDialog(QWidget* window, const char* name)
+{
+    QFileDialog* dialog = makeFileDialog(window);
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+// Shows a command's dialog with its filters, the first one or `selected`
+// chosen; the name confirmed, or an empty one when the user cancelled.
+QString runDialog(QFileDialog& dialog, const QString& title, bool saving, const QStringList& filters,
+                  const QString& selected, const QString& name)
+{
+    dialog.setWindowTitle(title);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.contains(selected) ? selected : filters.constFirst());
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {}; // a cancelled dialog leaves everything as it was
+    return dialog.selectedFiles().constFirst();
+}
+
+// Export's folder and format, kept in the user's settings for the next export.
+const QString ExportFolderKey = QStringLiteral("Export/folder");
+const QString ExportFormatKey = QStringLiteral("Export/format");
+
+} // namespace
 
 QFileDialog* FileCommands::cdl()
 {
-    if (m_cdl)
-        return m_cdl;
-    m_cdl = makeFileDialog(m_window);
-    m_cdl->setObjectName(QStringLiteral("cdl"));
-    // The suffix is appended after the dialog: asking about the name as typed would ask about the wrong file.
-    m_cdl->setOption(QFileDialog::DontConfirmOverwrite);
+    if (!m_cdl)
+        m_cdl = makeCommandDialog(m_window, "cdl");
     return m_cdl;
+}
+
+QFileDialog* FileCommands::exportDialog()
+{
+    if (!m_exportDialog)
+        m_exportDialog = makeCommandDialog(m_window, "exportDialog");
+    return m_exportDialog;
 }
 
 namespace {
@@ -71,23 +126,16 @@ QString pictureFilter()
 
 bool FileCommands::ask(const QString& title, bool saving)
 {
-    cdl();
-    m_cdl->setWindowTitle(title);
-    m_cdl->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    m_cdl->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // First and chosen, an entry named by the filter text; it lists the files ending so.
     const QString pattern = m_filter.startsWith(u'*') ? m_filter : u'*' + m_filter;
     QStringList filters{QStringLiteral("%1 (%2)").arg(m_filter, pattern)};
     // Open also offers every picture it reads, and every file.
     if (!saving)
         filters << pictureFilter() << QStringLiteral("All files (*)");
-    m_cdl->setNameFilters(filters);
-    m_cdl->selectNameFilter(filters.constFirst());
-    if (!m_fileName.isEmpty())
-        m_cdl->selectFile(m_fileName);
-    if (m_cdl->exec() != QDialog::Accepted || m_cdl->selectedFiles().isEmpty())
-        return false; // a cancelled dialog leaves everything as it was
-    m_fileName = m_cdl->selectedFiles().constFirst();
+    const QString chosen = runDialog(*cdl(), title, saving, filters, filters.constFirst(), m_fileName);
+    if (chosen.isEmpty())
+        return false;
+    m_fileName = chosen;
     return true;
 }
 
@@ -115,6 +163,85 @@ void FileCommands::ssss_Click()
     m_filter = QStringLiteral(".pictra");
     if (ask(QStringLiteral("Save as"), true))
         saqav.start();
+}
+
+void FileCommands::exp_Click()
+{
+    // One export at a time: the one before is written and reported first.
+    if (m_exportPending) {
+        m_exportWriter.waitForFinished();
+        exportWritten();
+    }
+    QStringList filters;
+    for (const ExportFormat& f : exportFormats())
+        filters << f.filter();
+    QFileDialog* dialog = exportDialog();
+    const auto settings = openSettings();
+    const QString folder = settings->value(ExportFolderKey).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog->setDirectory(folder);
+    const QString typed = runDialog(*dialog, QStringLiteral("Export"), true, filters,
+                                    exportFormatNamed(settings->value(ExportFormatKey).toString()).filter(), {});
+    if (typed.isEmpty())
+        return;
+    m_export = exportTarget(typed, dialog->selectedNameFilter());
+    settings->setValue(ExportFolderKey, QFileInfo(m_export.path).absolutePath());
+    settings->setValue(ExportFormatKey, m_export.format.name);
+    m_exportOptions = {};
+    if (m_export.format.asksQuality) {
+        const std::optional<ExportOptions> options = ExportQuality::ask(m_window, m_export.format);
+        if (!options)
+            return;
+        m_exportOptions = *options;
+    }
+    exporter.start();
+}
+
+void FileCommands::exporter_Timer()
+{
+    exporter.stop();
+    const QString path = m_export.path;
+    if (QFileInfo::exists(path) && !replaceAsked(path, QStringLiteral("Export"))) {
+        emit done();
+        return;
+    }
+    // Encoding a large picture takes seconds: the window stays usable
+    // meanwhile, and the picture is the one the user chose to export.
+    const QImage picture = m_editor.surface.image();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_exportPending = true;
+    m_exportWriter.setFuture(QtConcurrent::run(
+        [picture, path, format = m_export.format, options = m_exportOptions]() -> std::optional<AppError> {
+            try {
+                writeExport(picture, path, format, options);
+            } catch (const AppError& error) {
+                return error;
+            }
+            return std::nullopt;
+        }));
+}
+
+void FileCommands::exportWritten()
+{
+    if (!std::exchange(m_exportPending, false))
+        return; // handled already
+    QApplication::restoreOverrideCursor();
+    const std::optional<AppError> failure = m_exportWriter.result();
+    if (failure)
+        showErrorTrap(m_window, *failure);
+    else
+        recent::add(m_export.path);
+    emit done();
+}
+
+void FileCommands::openRecent(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        recent::remove(path);
+        showErrorTrap(m_window, AppError::fromSystem(ENOENT, path));
+        return;
+    }
+    openPath(path);
 }
 
 void FileCommands::opener_Timer()
@@ -153,6 +280,7 @@ void FileCommands::readInBackground(const QString& path)
                     throw *result.error;
                 m_editor.bringPicture(result.picture);
                 m_ownFile = QFileInfo(path).canonicalFilePath();
+                recent::add(path);
                 emit pictureOpened();
             } catch (const AppError& error) {
                 showErrorTrap(m_window, error);
@@ -221,6 +349,7 @@ void FileCommands::save(const QString& suffix)
     try {
         writeBitmap(m_editor.surface.image(), path);
         m_ownFile = QFileInfo(path).canonicalFilePath();
+        recent::add(path);
         emit pictureSafe();
     } catch (const AppError& error) {
         showErrorTrap(m_window, error);
@@ -232,9 +361,12 @@ bool FileCommands::mayReplace(const QString& path)
 {
     // The dialog could not ask: the suffix is added after it closed.
     const QFileInfo target(path);
-    if (!target.exists() || target.canonicalFilePath() == m_ownFile)
-        return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save"), target.absoluteFilePath(),
+    return !target.exists() || target.canonicalFilePath() == m_ownFile || replaceAsked(path, QStringLiteral("Save"));
+}
+
+bool FileCommands::replaceAsked(const QString& path, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, QFileInfo(path).absoluteFilePath(),
                     QMessageBox::Yes | QMessageBox::No, m_window);
     box.setObjectName(QStringLiteral("replaceQuestion"));
     box.setDefaultButton(QMessageBox::No);

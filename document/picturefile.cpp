@@ -63,6 +63,57 @@ bool jpegComplete(QIODevice& file)
     }
 }
 
+// PBM, PGM and PPM files say their size in a text header, and their
+// samples take at least so many bytes after it: a file too short for its
+// claim is refused before any picture is made for it. Returns whether the
+// file at the device holds what its header claims.
+bool netpbmHoldsItsClaim(QIODevice& device)
+{
+    device.seek(0);
+    Bytes in(device);
+    qint64 at = 0; // bytes read so far
+    quint8 c = 0;
+    const auto next = [&] { return in.next(c) ? (++at, true) : false; };
+    if (!next() || c != 'P' || !next() || c < '1' || c > '6')
+        return false;
+    const int kind = c - '0';
+    // A number after whitespace and comments, with the one byte that ends it.
+    const auto number = [&]() -> qint64 {
+        do {
+            if (!next())
+                return -1;
+            if (c == '#')
+                while (c != '\n' && c != '\r')
+                    if (!next())
+                        return -1;
+        } while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v');
+        qint64 value = 0;
+        while (c >= '0' && c <= '9') {
+            value = std::min<qint64>(value * 10 + (c - '0'), qint64(1) << 24);
+            if (!next())
+                return -1;
+        }
+        return value;
+    };
+    const qint64 width = number();
+    const qint64 height = number();
+    const qint64 most = kind == 1 || kind == 4 ? 1 : number();
+    if (width < 0 || height < 0 || most < 0)
+        return false;
+    const qint64 samples = width * height * (kind == 3 || kind == 6 ? 3 : 1);
+    const qint64 sampleBytes = most > 255 ? 2 : 1;
+    qint64 least = 0;
+    if (kind == 1)
+        least = samples; // a digit each
+    else if (kind == 2 || kind == 3)
+        least = std::max<qint64>(0, 2 * samples - 1); // numbers apart
+    else if (kind == 4)
+        least = (width + 7) / 8 * height; // a bit each, rows whole bytes
+    else
+        least = samples * sampleBytes;
+    return device.size() - at >= least;
+}
+
 // The most bytes a picture of at most MaxPictureSide pixels a side can
 // need: eight a pixel uncompressed (16-bit red, green, blue and alpha, the
 // widest pixels Open reads) and room for what else a file carries. A larger
@@ -116,6 +167,9 @@ QImage readWithQt(QIODevice& device, const QString& path, QSize part)
     checkPictureFits(size.boundedTo(part.expandedTo(part.transposed())), path);
     const qint64 at = device.pos();
     if (format == "jpeg" && !jpegComplete(device))
+        throw fileError(AppError::InvalidPicture, path);
+    const bool netpbm = format.startsWith("pbm") || format.startsWith("pgm") || format.startsWith("ppm");
+    if (netpbm && !netpbmHoldsItsClaim(device))
         throw fileError(AppError::InvalidPicture, path);
     device.seek(at);
 

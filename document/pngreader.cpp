@@ -32,9 +32,8 @@ void ignore(png_structp, png_const_charp) {}
 struct Decoding {
     QSize shown;
     QImage image;
-    std::vector<png_byte> rows;    // an interlaced picture's shown rows, whole
-    std::vector<png_byte> scratch; // a row that is not shown
-    bool toTheEnd = false;         // the chunks after the pixels were read too
+    std::vector<png_byte> row; // one row as libpng gives it
+    bool toTheEnd = false;     // the chunks after the pixels were read too
 };
 
 // Every libpng call is here, after the point its errors jump back to; no
@@ -48,13 +47,17 @@ bool decode(png_structp png, png_infop info, Decoding& d)
     const png_uint_32 height = png_get_image_height(png, info);
     const int type = png_get_color_type(png, info);
     const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_set_expand(png); // palettes, grey under 8 bits, a transparent colour as alpha
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png); // QImage's 32-bit pixels are B, G, R, A in memory
     if (!alpha)
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
+    // No interlace handling: libpng would widen every row of every pass to
+    // the whole width and merge it, several times the work of the pixels
+    // themselves. The passes' rows come as stored, and their shown pixels
+    // are put in place here.
     png_read_update_info(png, info);
     const size_t rowBytes = size_t(width) * 4;
     if (png_get_rowbytes(png, info) != rowBytes)
@@ -65,29 +68,44 @@ bool decode(png_structp png, png_infop info, Decoding& d)
     d.image = newRasterImage(QSize(w, h), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (d.image.isNull())
         return false;
-    d.scratch.assign(rowBytes, 0);
-    if (passes > 1) {
-        // An interlaced picture's rows fill up over seven passes: the shown
-        // ones are kept whole until the last.
-        d.rows.assign(rowBytes * size_t(h), 0);
-        for (int pass = 0; pass < passes; ++pass)
-            for (png_uint_32 y = 0; y < height; ++y)
-                png_read_row(png, y < png_uint_32(h) ? d.rows.data() + rowBytes * y : d.scratch.data(), nullptr);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(d.image.scanLine(y), d.rows.data() + rowBytes * size_t(y), size_t(w) * 4);
+    d.row.assign(rowBytes, 0);
+    if (interlaced) {
+        // Adam7: every pass covers a grid of its own; together they cover
+        // every pixel once. All passes are read, the shown part of each kept.
+        for (int pass = 0; pass < 7; ++pass) {
+            const png_uint_32 rows = PNG_PASS_ROWS(height, pass);
+            const png_uint_32 columns = PNG_PASS_COLS(width, pass);
+            if (rows == 0 || columns == 0)
+                continue; // not stored at all
+            const png_uint_32 x0 = PNG_PASS_START_COL(pass);
+            const png_uint_32 y0 = PNG_PASS_START_ROW(pass);
+            const int dx = 1 << PNG_PASS_COL_SHIFT(pass);
+            const int dy = 1 << PNG_PASS_ROW_SHIFT(pass);
+            const png_uint_32 shownColumns = x0 < png_uint_32(w) ? (png_uint_32(w) - x0 + dx - 1) / dx : 0;
+            for (png_uint_32 r = 0; r < rows; ++r) {
+                png_read_row(png, d.row.data(), nullptr);
+                const png_uint_32 y = y0 + r * png_uint_32(dy);
+                if (y >= png_uint_32(h))
+                    continue;
+                const auto* in = reinterpret_cast<const quint32*>(d.row.data());
+                auto* out = reinterpret_cast<quint32*>(d.image.scanLine(int(y))) + x0;
+                for (png_uint_32 i = 0; i < shownColumns; ++i)
+                    out[size_t(i) * dx] = in[i];
+            }
+        }
     } else {
         for (int y = 0; y < h; ++y) {
             if (png_uint_32(w) == width) {
                 png_read_row(png, d.image.scanLine(y), nullptr);
             } else {
-                png_read_row(png, d.scratch.data(), nullptr);
-                std::memcpy(d.image.scanLine(y), d.scratch.data(), size_t(w) * 4);
+                png_read_row(png, d.row.data(), nullptr);
+                std::memcpy(d.image.scanLine(y), d.row.data(), size_t(w) * 4);
             }
         }
     }
     // The rows below the shown ones are not decoded, but the file must hold
     // them: the chunks are checked to its end (chunksComplete).
-    if (passes > 1 || png_uint_32(h) == height) {
+    if (interlaced || png_uint_32(h) == height) {
         png_read_end(png, nullptr);
         d.toTheEnd = true;
     }

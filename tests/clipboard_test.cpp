@@ -157,6 +157,51 @@ TEST_F(Clipboard, ThePictureIsTakenInALosslessFormatFirst)
     EXPECT_EQ(surface().image().pixel(10, 10), qRgb(0, 0, 192));
 }
 
+// Each question goes to the clipboard's owner, who may answer late or
+// never: a paste asks for the formats and for one format's data, and an
+// empty answer pastes nothing rather than asking for another format.
+TEST_F(Clipboard, APasteAsksForOneFormatsDataOnly)
+{
+    struct Noting : QMimeData {
+        mutable QStringList asked;
+        QVariant retrieveData(const QString& format, QMetaType type) const override
+        {
+            asked << format;
+            return QMimeData::retrieveData(format, type);
+        }
+    };
+    const QByteArray png = encoded(marked(QSize(20, 20)), "png");
+    const QByteArray bmp = encoded(marked(QSize(30, 30)), "bmp");
+    const struct {
+        const char* name;
+        QList<std::pair<QString, QByteArray>> offered;
+        QString asked;
+        bool pasted;
+    } cases[] = {
+        {"an empty PNG before a BMP", {{"image/png", {}}, {"image/bmp", bmp}}, "image/png", false},
+        {"a BMP before a JPEG and a file list",
+         {{"image/jpeg", encoded(marked(QSize(20, 20)), "jpeg")}, {"image/bmp", bmp}, {"text/uri-list", "file:///a"}},
+         "image/bmp", true},
+        {"a file list", {{"text/uri-list", QUrl::fromLocalFile(path("g.png")).toEncoded() + "\r\n"}},
+         "text/uri-list", true},
+    };
+    ASSERT_TRUE(writeAll(path("g.png"), png));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* data = new Noting;
+        for (const auto& [format, bytes] : c.offered)
+            data->setData(format, bytes);
+        data->asked.clear();
+        put(data);
+        paste();
+        EXPECT_EQ(data->asked, QStringList{c.asked});
+        EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_EQ(!sameImage(surface().image(), drawn), c.pasted);
+        if (c.pasted)
+            main()->und->trigger();
+    }
+}
+
 TEST_F(Clipboard, APictureOpenWouldRefuseIsRefusedWithItsBox)
 {
     const QByteArray bitmap = encoded(marked(QSize(30, 30)), "bmp");

@@ -9,10 +9,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-// Saving over an old picture when the disk fails, through the real Save
-// command: each failure shows the error box once, and leaves the old file as
-// it was, the folder without leftovers, the drawing unchanged and the program
-// able to save again.
+// Saving and exporting over an old picture when the disk fails, through the
+// real Save and Export commands: each failure shows the error box once, and
+// leaves the old file as it was, the folder without leftovers, the drawing
+// unchanged and the program able to save again.
 
 namespace {
 
@@ -67,42 +67,63 @@ constexpr const char* FullDiskVariable = "PICTRA_TEST_FULL_DISK";
 
 class FailingDisks : public MainWindowTest {
 protected:
+    // A command that writes the drawing: the file it writes for the name
+    // "cat", the title of its question before replacing, its dialog's filter.
+    struct Command {
+        QAction* action;
+        const char* file;
+        const char* question;
+        QString filter;
+    };
+    static std::vector<Command> commands()
+    {
+        return {{main()->sav, "cat.jpg", "Save", {}}, {main()->xpt, "cat.png", "Export", "PNG (*.png)"}};
+    }
+
     // An old picture in the folder, different from the drawing.
-    void oldPicture(const QString& folder)
+    void oldPicture(const QString& folder, const char* file = "cat.jpg")
     {
         QImage old(40, 30, QImage::Format_RGB32);
         old.fill(qRgb(0, 0, 255));
-        writeBitmap(old, QDir(folder).filePath("cat.jpg"));
-        m_oldBytes = readAll(QDir(folder).filePath("cat.jpg"));
+        writeBitmap(old, QDir(folder).filePath(file));
+        m_oldBytes = readAll(QDir(folder).filePath(file));
         ASSERT_FALSE(m_oldBytes.isEmpty());
         m_entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    // Save typed as folder/cat over the old cat.jpg, failing while `during` lives.
+    // The command typed as folder/cat over its old file, failing while `during` lives.
     template <class During>
-    void saveFails(const QString& folder)
+    void commandFails(const Command& command, const QString& folder)
     {
+        SCOPED_TRACE(command.question);
+        const QString written = QDir(folder).filePath(command.file);
         const QImage drawn = surface().image();
         ModalAnswers answers;
         answers.buttons = {QMessageBox::Yes}; // replace the old picture, which is not the drawing's own
         {
             [[maybe_unused]] During failing;
-            fileCommand(main()->sav, QDir(folder).filePath("cat"), answers);
+            if (!command.filter.isEmpty())
+                answers.nameFilters.push_back(command.filter);
+            fileCommand(command.action, QDir(folder).filePath("cat"), answers);
         }
         ASSERT_EQ(answers.boxes.size(), 2u);
-        EXPECT_EQ(answers.boxes[0].title, "Save");
+        EXPECT_EQ(answers.boxes[0].title, command.question);
         const ModalAnswers::Box& error = answers.boxes[1];
         EXPECT_TRUE(error.title.startsWith("Error: ")) << error.title.toStdString();
         EXPECT_EQ(error.icon, QMessageBox::Critical);
-        EXPECT_TRUE(error.text.contains(QDir(folder).filePath("cat.jpg"))) << error.text.toStdString();
-        EXPECT_EQ(readAll(QDir(folder).filePath("cat.jpg")), m_oldBytes);
+        EXPECT_TRUE(error.text.contains(written)) << error.text.toStdString();
+        EXPECT_EQ(readAll(written), m_oldBytes);
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), m_entries);
         EXPECT_TRUE(sameImage(surface().image(), drawn));
 
-        // The program runs on: the next save, where the disk is sound, works.
-        fileCommand(main()->sav, path("sound"), answers);
+        // The program runs on: the next one, where the disk is sound, works.
+        if (!command.filter.isEmpty())
+            answers.nameFilters.push_back(command.filter);
+        fileCommand(command.action, path("sound"), answers);
         EXPECT_EQ(answers.boxes.size(), 2u);
-        EXPECT_TRUE(sameImage(readPicture(path("sound.jpg"), QSize(5000, 5000)), drawn));
+        const QString sound = path(QStringLiteral("sound.") + QFileInfo(written).suffix());
+        EXPECT_TRUE(sameImage(readPicture(sound, QSize(5000, 5000)), drawn));
+        QFile::remove(sound);
     }
 
     // Runs the test again in a child, in a mount namespace of its own with a
@@ -150,24 +171,36 @@ TEST_F(FailingDisks, IntoAReadOnlyFolder)
     drawBar();
     const QString folder = path("locked");
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
-    oldPicture(folder);
     // Others may look in, as in a home folder; nobody may write the locked one.
     const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
                           | QFileDevice::ExeOther;
     QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner);
-    QFile::setPermissions(folder, readable);
-    saveFails<AsUnprivilegedUser>(folder);
+    for (const Command& c : commands()) {
+        QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
+        oldPicture(folder, c.file);
+        QFile::setPermissions(folder, readable);
+        commandFails<AsUnprivilegedUser>(c, folder);
+    }
     QFile::setPermissions(folder, readable | QFileDevice::WriteOwner);
 }
 
 TEST_F(FailingDisks, OverAFileWhenTheWriteFailsMidway)
 {
+    // Noise: no format packs it under the limit.
+    QImage noise(400, 300, QImage::Format_RGB32);
+    quint32 n = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, (n = n * 1664525u + 1013904223u) >> 8);
+    surface().setPicture(noise);
     drawBar();
-    oldPicture(dir.path());
     struct Midway : FileSizeLimit {
         Midway() : FileSizeLimit(16 * 1024) {}
     };
-    saveFails<Midway>(dir.path());
+    for (const Command& c : commands()) {
+        oldPicture(dir.path(), c.file);
+        commandFails<Midway>(c, dir.path());
+    }
 }
 
 TEST_F(FailingDisks, UnderANameTheFileSystemRefuses)
@@ -195,9 +228,12 @@ TEST_F(FailingDisks, OntoAFullFileSystem)
 
     // In the child, on the small file system.
     drawBar();
-    oldPicture(mounted);
-    fill(mounted);
-    saveFails<Nothing>(mounted);
+    for (const Command& c : commands()) {
+        QFile::remove(QDir(mounted).filePath("filler"));
+        oldPicture(mounted, c.file);
+        fill(mounted);
+        commandFails<Nothing>(c, mounted);
+    }
 }
 
 // Each failure has its own number and the system's words, with the path once.

@@ -61,8 +61,10 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
         const char* menuCaption;
         QList<QList<QString>> entries; // name, caption, shortcut
     } menus[] = {
-        {"fil", "&File", {{"ne", "&New", "Ctrl+N"}, {"opn", "&Open", "Ctrl+O"}, {"sav", "&Save", "Ctrl+S"},
-                          {"ssss", "Save &as...", ""}, {"prt", "&Print", "Ctrl+P"}, {"ext", "E&xit", "Ctrl+E"}}},
+        {"fil", "&File", {{"ne", "&New", "Ctrl+N"}, {"opn", "&Open", "Ctrl+O"}, {"rcnt", "Open &Recent", ""},
+                          {"sav", "&Save", "Ctrl+S"}, {"ssss", "Save &as...", ""},
+                          {"xpt", "&Export...", "Ctrl+Shift+E"}, {"prt", "&Print", "Ctrl+P"},
+                          {"ext", "E&xit", "Ctrl+E"}}},
         {"edt", "&Edit", {{"und", "&Undo", "Ctrl+Z"}, {"red", "&Redo", "Ctrl+Y"},
                            {"cpy", "&Copy", "Ctrl+C"}, {"pst", "&Paste", "Ctrl+V"}}},
         {"tls", "&Tools", {{"ads", "Advanced &Background", "Ctrl+B"}, {"tbl", "&ToolBox", ""},

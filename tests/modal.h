@@ -12,12 +12,15 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Answers the modal windows that open while it lives, as a user would: types
-// the next queued name into a file dialog and confirms it (an empty name
-// cancels with Escape), and presses the given button in a message box,
-// noting its title and text.
+// the next queued name into a file dialog (after choosing the next queued
+// filter, if any) and confirms it (an empty name cancels with Escape),
+// presses the given button in a message box, noting its title and text,
+// and hands any other dialog to the next queued answer (accepting it when
+// there is none).
 class ModalAnswers : public QObject {
 public:
     ModalAnswers()
@@ -28,6 +31,9 @@ public:
     }
 
     std::deque<QString> names;
+    std::deque<QString> nameFilters;
+    std::deque<std::function<void(QDialog&)>> dialogAnswers;
+    QStringList otherDialogs; // the titles of the other dialogs answered
     // The next message boxes' answers, then `button` for the rest.
     std::deque<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton button = QMessageBox::Ignore;
@@ -44,6 +50,7 @@ public:
     QString dialogTitle;
     QStringList dialogFilters;
     QString dialogSelectedFilter;
+    QString dialogFolder; // where the dialog stood when it opened
 
 private:
     void poll()
@@ -73,9 +80,14 @@ private:
             dialogTitle = d->windowTitle();
             dialogFilters = d->nameFilters();
             dialogSelectedFilter = d->selectedNameFilter();
+            dialogFolder = d->directory().absolutePath();
             const QString name = names.empty() ? QString() : names.front();
             if (!names.empty())
                 names.pop_front();
+            if (!nameFilters.empty()) {
+                d->selectNameFilter(nameFilters.front());
+                nameFilters.pop_front();
+            }
             if (name.isEmpty()) {
                 QTest::keyClick(d, Qt::Key_Escape);
                 return;
@@ -117,6 +129,18 @@ private:
             if (!pressed)
                 qFatal("The box \"%s\" has no button %d", qPrintable(b->text()), int(answer));
             pressed->click();
+        } else if (auto* other = qobject_cast<QDialog*>(w)) {
+            if (!other->isVisible())
+                return;
+            m_last = w;
+            otherDialogs << other->windowTitle();
+            if (dialogAnswers.empty()) {
+                other->accept();
+                return;
+            }
+            const auto answer = dialogAnswers.front();
+            dialogAnswers.pop_front();
+            answer(*other);
         }
     }
 

@@ -5,9 +5,13 @@
 // depth and colour type, interlaced or not.
 #include <QByteArray>
 #include <QColor>
+#include <QPoint>
+#include <QString>
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <vector>
+#include <zlib.h>
 
 namespace pictra::testfiles {
 
@@ -150,6 +154,15 @@ inline QByteArray chunk(const char* type, const QByteArray& data)
     return c;
 }
 
+// The passes a PNG's rows are stored in: each one's first column and row,
+// then its steps across and down. Adam7's seven when interlaced, else one.
+inline std::vector<std::array<int, 4>> passes(bool interlaced)
+{
+    if (!interlaced)
+        return {{0, 0, 1, 1}};
+    return {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+}
+
 // A PNG file of samples as stored (channel values of `depth` bits), each
 // row with no filter, interlaced or not.
 struct Png {
@@ -171,13 +184,7 @@ struct Png {
         putBig32(header, quint32(height));
         header += bytes({depth, type, 0, 0, interlaced ? 1 : 0});
         QByteArray raw;
-        // Adam7's passes: first column and row, then the steps.
-        const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-        const int single[1][4] = {{0, 0, 1, 1}};
-        const int (*plan)[4] = interlaced ? passes : single;
-        for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
-            const auto [x0, y0, dx, dy] = plan[p];
+        for (const auto& [x0, y0, dx, dy] : passes(interlaced)) {
             if (x0 >= width)
                 continue;
             for (int y = y0; y < height; y += dy) {
@@ -226,5 +233,90 @@ inline QByteArray big16s(std::initializer_list<quint32> list)
         b.append(char(v >> 8)).append(char(v & 0xFF));
     return b;
 }
+
+// Files whose headers claim far more than their bytes hold, or that make a
+// reader work far more than their pixels need.
+namespace crafted {
+
+// A run-length bitmap of side x side pixels whose data are `runs` runs of
+// 255 pixels of colour 7 (FF 07) and no line end: every run but the first
+// few lies past the first row's end.
+inline QByteArray endlessRuns(int side, qint64 runs, bool topDown = false)
+{
+    QByteArray palette;
+    for (int i = 0; i < 8; ++i)
+        palette += paletteOf({qRgb(i * 30, 255 - i * 30, 100)});
+    return Bitmap{.width = side, .height = topDown ? -side : side, .bits = 8, .compression = 1,
+                  .palette = palette, .pixels = QByteArray("\xFF\x07", 2).repeated(runs)}
+        .file();
+}
+
+// A valid 4000 x 4000 run-length bitmap of a few hundred bytes: jumps of
+// 255 right and 255 down, each followed by a run of two pixels of colour 1,
+// then the end. Everything else is transparent.
+inline QByteArray sparseBitmap()
+{
+    QByteArray codes;
+    for (int k = 0; k < 15; ++k)
+        codes += bytes({0, 2, 255, 255, 2, 1});
+    codes += bytes({0, 1});
+    return Bitmap{.width = 4000, .height = 4000, .bits = 8, .compression = 1,
+                  .palette = paletteOf({qRgb(0, 0, 0), qRgb(200, 30, 60)}), .pixels = codes, .colours = 2}
+        .file();
+}
+// Where sparseBitmap() draws, top down: the two pixels after jump k (1..15).
+inline QPoint sparsePixel(int k)
+{
+    return QPoint(k * 255 + (k - 1) * 2, 4000 - 1 - k * 255);
+}
+
+// A PGM ('5') or PPM ('6') header that claims side x side pixels, and not
+// one sample after it.
+inline QByteArray lyingNetpbm(char kind, int side)
+{
+    return QStringLiteral("P%1\n%2 %2\n255\n").arg(QChar::fromLatin1(kind)).arg(side).toLatin1();
+}
+
+// A 16-bit RGB PNG of one grey (every sample 0x8080), interlaced or not,
+// deflated a block at a time: 16384 x 16384 of it take 1.6 GB of samples
+// and under 2 MB of file.
+inline QByteArray greyPng16(int width, int height, bool interlaced)
+{
+    QByteArray header;
+    putBig32(header, quint32(width));
+    putBig32(header, quint32(height));
+    header += bytes({16, 2, 0, 0, interlaced ? 1 : 0});
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_RLE);
+    QByteArray data;
+    QByteArray out(1 << 16, '\0');
+    const auto feed = [&](const QByteArray& in, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = uInt(in.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            data.append(out.constData(), out.size() - qsizetype(z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    for (const auto& [x0, y0, dx, dy] : passes(interlaced)) {
+        if (x0 >= width || y0 >= height)
+            continue;
+        QByteArray row(1 + (width - x0 + dx - 1) / dx * 6, '\x80');
+        row[0] = '\0'; // no filter
+        for (int y = y0; y < height; y += dy)
+            feed(row, Z_NO_FLUSH);
+    }
+    feed({}, Z_FINISH);
+    deflateEnd(&z);
+    QByteArray file("\x89PNG\r\n\x1a\n");
+    file += chunk("IHDR", header);
+    for (qsizetype at = 0; at < data.size(); at += 1 << 20)
+        file += chunk("IDAT", data.mid(at, 1 << 20));
+    return file + chunk("IEND", {});
+}
+
+} // namespace crafted
 
 } // namespace pictra::testfiles

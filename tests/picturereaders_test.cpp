@@ -413,3 +413,83 @@ TEST(PictureReaders, SuiteFilesOpenAsTheirReferencesShow)
         }
     }
 }
+
+// Files whose headers claim far more than their bytes hold: each opens as
+// what it holds, or is refused, without the work or memory of its claim
+// (bench/picturefile_bench.cpp times them and counts their memory).
+TEST(PictureReaders, CraftedFilesOpenAsWhatTheyHold)
+{
+    using namespace crafted;
+    const QRgb seven = qRgb(210, 45, 100); // endlessRuns' colour 7
+    // Runs far past the first row's end are dropped; the row itself is full.
+    QImage firstRow(64, 64, QImage::Format_ARGB32);
+    firstRow.fill(Clear);
+    for (int x = 0; x < 64; ++x)
+        firstRow.setPixel(x, 0, seven);
+    expectOpens("runs past the row's end, top down", endlessRuns(MaxPictureSide, 4000, true), firstRow);
+    QImage none(64, 64, QImage::Format_ARGB32);
+    none.fill(Clear);
+    expectOpens("runs past the row's end, bottom up", endlessRuns(MaxPictureSide, 4000), none);
+
+    // Jumps cover a large picture with a few bytes: it opens, transparent
+    // but where its runs are.
+    QImage sparse;
+    EXPECT_EQ(errorOf([&] { sparse = opened(sparseBitmap(), QSize(4000, 4000)); }), 0);
+    ASSERT_EQ(sparse.size(), QSize(4000, 4000));
+    QImage expected(4000, 4000, QImage::Format_ARGB32);
+    expected.fill(Clear);
+    for (int k = 1; k <= 15; ++k)
+        for (const QPoint p : {sparsePixel(k), sparsePixel(k) + QPoint(1, 0)})
+            expected.setPixel(p, qRgb(200, 30, 60));
+    EXPECT_TRUE(sparse == expected);
+
+    // A header without its samples, and samples one byte short, are refused
+    // before a picture is made; a file that holds its claim opens.
+    const struct {
+        const char* name;
+        QByteArray file;
+        int error;
+    } netpbm[] = {
+        {"PPM, 16384 a side, no samples", lyingNetpbm('6', MaxPictureSide), 481},
+        {"PGM, 16384 a side, no samples", lyingNetpbm('5', MaxPictureSide), 481},
+        {"PPM, one byte short", QByteArray("P6\n2 1\n255\n\x01\x02\x03\x04\x05", 16), 481},
+        {"PPM, 16-bit samples, half of them", QByteArray("P6 1 1 65535\n\x01\x02\x03", 16), 481},
+        {"PBM, a row short", QByteArray("P4\n9 2\n\xFF\x80", 9), 481},
+        {"plain PPM, digits for half the samples", QByteArray("P3\n2 2\n255\n1 2 3 4 5 6\n"), 481},
+        {"PPM, whole", QByteArray("P6\n# made by hand\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 32), 0},
+        {"PBM, whole", QByteArray("P4\n9 2\n\xFF\x80\x00\x00", 11), 0},
+        {"plain PGM, whole", QByteArray("P2 2 1 9 3 9\n"), 0},
+    };
+    for (const auto& c : netpbm)
+        EXPECT_EQ(errorOf([&] { opened(c.file); }), c.error) << c.name;
+    QImage ppm;
+    EXPECT_EQ(errorOf([&] { ppm = opened(netpbm[6].file); }), 0);
+    EXPECT_EQ(pixelsOf(ppm), pixelsOf(picture(2, 1, {qRgb(1, 2, 3), qRgb(4, 5, 6)})));
+
+    // A bitmap of stored rows that claims more of them than it holds.
+    Bitmap tall{.width = 4, .height = MaxPictureSide, .bits = 24, .pixels = QByteArray(16 * 64, '\x7F')};
+    EXPECT_EQ(errorOf([&] { opened(tall.file()); }), 481);
+}
+
+// Interlaced pictures are read pass by pass, each pass's shown pixels put
+// in place: the same pixels as the same picture stored plainly, whatever
+// part is shown.
+TEST(PictureReaders, InterlacedPngMatchesThePlainOne)
+{
+    std::vector<std::vector<quint16>> grid;
+    for (int y = 0; y < 19; ++y) {
+        grid.emplace_back();
+        for (int x = 0; x < 13 * 4; ++x)
+            grid.back().push_back(quint16((x * 4099 + y * 257 * 3) & 0xFFFF));
+    }
+    const Png plain{.width = 13, .height = 19, .depth = 16, .type = 6, .samples = grid};
+    Png interlaced = plain;
+    interlaced.interlaced = true;
+    for (const QSize shown : {QSize(13, 19), QSize(5, 3), QSize(1, 1), QSize(9, 17), QSize(100, 100)})
+        EXPECT_EQ(pixelsOf(opened(interlaced.file(), shown)), pixelsOf(opened(plain.file(), shown)))
+            << shown.width() << "x" << shown.height();
+    const QImage grey = opened(crafted::greyPng16(37, 21, true), QSize(40, 40));
+    EXPECT_EQ(grey.size(), QSize(37, 21));
+    EXPECT_EQ(pixelsOf(grey), pixelsOf(opened(crafted::greyPng16(37, 21, false), QSize(40, 40))));
+    EXPECT_EQ(grey.pixel(36, 20), qRgb(128, 128, 128));
+}

@@ -20,8 +20,9 @@
 #include <unistd.h>
 
 // A temporary folder of the run's own becomes the current folder (and, for a
-// run that clicks about in file dialogs, the home folder too), removed at the
-// end: nothing a test or a dialog makes lands where the run was started.
+// run that clicks about in file dialogs, the home folder too), and another
+// one holds the settings; both are removed at the end: nothing a test or a
+// dialog makes lands where the run was started or in the user's settings.
 class OwnWorkFolder {
 public:
     explicit OwnWorkFolder(bool asHome = false)
@@ -30,10 +31,16 @@ public:
             qFatal("no temporary work folder");
         if (asHome)
             qputenv("HOME", QFile::encodeName(m_dir.path()));
+        // Settings (the recent list, Export's folder, Qt's own) go to a
+        // folder of the run's own beside it, so that tests see what lands in it.
+        if (!m_config.isValid())
+            qFatal("no temporary settings folder");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     }
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_config;
 };
 
 // A file's bytes; empty when it cannot be read.

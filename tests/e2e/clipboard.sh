@@ -2,9 +2,11 @@
 # End to end: Copy and Paste through the X11 clipboard with other programs.
 # The real program on a virtual X server with openbox pastes a PNG that xclip
 # offers, pixel for pixel (transparency over white), and Ctrl+Z takes it
-# back; Ctrl+C offers the surface's pixels to xclip as PNG; a file list
+# back; a picture of over a megabyte comes whole; Ctrl+C offers the
+# surface's pixels to xclip as PNG; a file list
 # pastes its picture file; text, a picture too large and an owner that
-# never answers change nothing on the surface. Last, with a clipboard
+# does not answer within 2 s change nothing on the surface, and the program
+# runs on while it waits. Last, with a clipboard
 # manager running, the copied picture outlives the program.
 # Usage: clipboard.sh path/to/pictra
 set -euo pipefail
@@ -60,20 +62,6 @@ offer() {
   [ -z "$previous" ] || wait_for 10 sh -c "! kill -0 $previous 2>/dev/null" || fail "the clipboard's previous owner still runs"
   wait_for 5 sh -c "xclip -o -selection clipboard -t TARGETS | grep -q ." || fail "xclip does not own the clipboard"
 }
-# Rows and columns of white in a fresh shot of the screen: where the blank
-# surface starts and ends.
-white_span() { # crop geometry, field of txt:'s position (1: x, 2: y)
-  convert "$work/shot.png" -crop "$1" +repage txt:- \
-    | awk -F'[ ,:]+' -v f="$2" '/#FFFFFF/ { if (s == "") s = $f; e = $f } END { print s, e }'
-}
-shot() { import -silent -window root "$work/shot.png"; }
-# The surface as shown, cropped to $2 (default: the whole surface) into $1.
-surface_shot() {
-  shot
-  convert "$work/shot.png" -crop "${2:-${sw}x${sh}}+$sx+$sy" +repage "$work/$1"
-}
-# Differing pixels between two pictures (0: the same).
-differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 # Waits until the surface's top-left part shows picture $1 exactly.
 shows() {
   local size
@@ -108,12 +96,7 @@ printf 'no picture here\n' >"$work/files/notes.txt"
 convert -size 90x70 gradient:'#ffff00-#00ffff' -depth 8 "$work/files/listed.png"
 
 start_app
-read -r cx cy < <(client_origin "$wid")
-shot
-read -r sx sx_end < <(white_span "${screen_w}x1+0+$((cy + 150))" 1)
-read -r sy sy_end < <(white_span "1x${screen_h}+$((sx + 5))+0" 2)
-sw=$((sx_end - sx + 1))
-sh=$((sy_end - sy + 1))
+find_surface "$wid"
 [ $((sx - cx)) -eq 96 ] || fail "the blank surface starts $((sx - cx)) pixels right of the client, not 96"
 echo "surface ${sw}x${sh} at $sx,$sy"
 convert -size "${sw}x${sh}" xc:white "$work/blank.png"
@@ -139,6 +122,14 @@ xdotool key ctrl+v
 wait_for 10 shows "$work/alpha-over-white.png" || fail "the transparent PNG is not shown over white"
 echo "step 3: a PNG with transparent and half-transparent parts shows as ImageMagick flattens it over white: 0 differing pixels"
 
+# 3b. A picture of over a megabyte comes in parts (INCR): pasted whole.
+convert -size 900x500 xc: +noise Random -depth 8 PNG24:"$work/files/noise.png"
+[ "$(stat -c %s "$work/files/noise.png")" -gt 1100000 ] || fail "noise.png is too small to come in parts"
+offer -t image/png -i "$work/files/noise.png"
+xdotool key ctrl+v
+wait_for 10 shows "$work/files/noise.png" || fail "the $(stat -c %s "$work/files/noise.png")-byte noise.png does not paste"
+echo "step 3b: a PNG of $(stat -c %s "$work/files/noise.png") bytes, sent in parts, shows with 0 differing pixels"
+
 # 4. Ctrl+C offers the surface's pixels as PNG (and BMP).
 offer -t image/png -i "$work/files/opaque.png"
 xdotool key ctrl+v
@@ -155,8 +146,8 @@ echo "step 4: Ctrl+C: the clipboard offers $(grep -c . <<<"$targets") targets wi
   "xclip -o -t image/png gives ${sw}x${sh} pixels, 0 differing from the surface"
 
 # 5. A file manager's copy: the first file that is a picture pastes.
-xdotool key ctrl+z ctrl+z
-wait_for 10 surface_is "$work/blank.png" || fail "two undos do not give the blank surface back"
+xdotool key ctrl+z ctrl+z ctrl+z
+wait_for 10 surface_is "$work/blank.png" || fail "three undos do not give the blank surface back"
 printf 'file://%s\r\n' "$work/files/notes.txt" "$work/files/listed.png" >"$work/list"
 offer -t text/uri-list -i "$work/list"
 xdotool key ctrl+v
@@ -186,8 +177,9 @@ activate
 surface_is "$work/before-text.png" || fail "the refused picture changed the surface"
 echo "step 7: a 16385x1 bitmap offered as image/bmp: the box \"Error: 481\" opened, Return closed it, the surface is unchanged"
 
-# 8. An owner that never answers: the program waits Qt's time limit, then
-# pastes nothing and takes the keys that came meanwhile.
+# 8. An owner that never answers: the program runs on while it waits, at
+# most 2 s in all, then pastes nothing. Woken after that, the owner's late
+# answer finds no one waiting.
 offer -t image/png -i "$work/files/opaque.png"
 kill -STOP "$owner"
 start=$(date +%s%N)
@@ -195,14 +187,17 @@ xdotool key ctrl+v
 xdotool key ctrl+o
 wait_for 30 shown '^Open$' || fail "after Ctrl+V with a stopped owner, Ctrl+O shows no Open dialog within 30 s"
 waited=$((($(date +%s%N) - start) / 1000000))
+[ "$waited" -lt 1500 ] || fail "the Open dialog came ${waited} ms after Ctrl+V: the paste held the program up"
 xdotool key Escape
 wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Open\$'" || fail "the Open dialog did not close"
+while [ $((($(date +%s%N) - start) / 1000000)) -lt 2500 ]; do sleep 0.1; done
 kill -CONT "$owner"
+sleep 2
 activate
 surface_is "$work/before-text.png" || fail "the paste from a stopped owner changed the surface"
 shown '^Error' && fail "the stopped owner led to a box"
 echo "step 8: a clipboard owner stopped with SIGSTOP: Ctrl+O pressed right after Ctrl+V opened its dialog after ${waited} ms;" \
-  "the surface is unchanged and no box opened"
+  "woken 2.5 s after Ctrl+V, the owner's answer changed nothing and no box opened"
 exit_app
 
 # 9. A clipboard manager (xfsettingsd's, which takes the clipboard over

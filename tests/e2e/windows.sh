@@ -69,13 +69,13 @@ stroke() {
   sleep 0.5
 }
 
-# Ways into the dialogs: the shortcuts, and File ▸ "Save as..." (the fourth entry).
+# Ways into the dialogs: the shortcuts, and File ▸ "Save as..." (the fifth entry).
 save() { xdotool key ctrl+s; }
 open_picture() { xdotool key ctrl+o; }
 save_as() {
   xdotool mousemove $((cx + 17)) $((cy + 8)) click 1
   sleep 0.5
-  xdotool key Down Down Down Down Return
+  xdotool key Down Down Down Down Down Return
 }
 music() { xdotool key ctrl+m; }
 

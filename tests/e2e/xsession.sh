@@ -1,6 +1,7 @@
 # Sourced first by the end-to-end scripts: a work folder, the processes
 # started (pids), failing with their logs, waiting for a condition, a virtual
-# X server with openbox, answering a file dialog, clicking into a window, and
+# X server with openbox, answering a file dialog, clicking into a window,
+# finding the blank surface on screen and comparing it with pictures, and
 # cleaning up at exit. A script with more to undo defines before_cleanup.
 
 work=$(mktemp -d)
@@ -145,3 +146,30 @@ white_run() {
   convert "$work/shot.png" -crop "${2}x1+0+$1" +repage txt:- \
     | awk -F'[ ,:]+' '/#FFFFFF/ { if (s == "") s = $1; e = $1 } END { print e - s + 1 }'
 }
+
+# A fresh shot of the whole screen, in $work/shot.png.
+shot() { import -silent -window root "$work/shot.png"; }
+# Where the white starts and ends in the last shot, cropped to geometry $1,
+# along field $2 of txt:'s positions (1: x, 2: y): "first last".
+white_span() {
+  convert "$work/shot.png" -crop "$1" +repage txt:- \
+    | awk -F'[ ,:]+' -v f="$2" '/#FFFFFF/ { if (s == "") s = $f; e = $f } END { print s, e }'
+}
+# The blank surface of the program's window $1 (screen_w x screen_h): its
+# client origin in cx, cy and the surface's place and size in sx, sy, sw, sh.
+find_surface() {
+  local sx_end sy_end
+  read -r cx cy < <(client_origin "$1")
+  shot
+  read -r sx sx_end < <(white_span "${screen_w}x1+0+$((cy + 150))" 1)
+  read -r sy sy_end < <(white_span "1x${screen_h}+$((sx + 5))+0" 2)
+  sw=$((sx_end - sx + 1))
+  sh=$((sy_end - sy + 1))
+}
+# The surface as shown, cropped to $2 (default: the whole surface) into $work/$1.
+surface_shot() {
+  shot
+  convert "$work/shot.png" -crop "${2:-${sw}x${sh}}+$sx+$sy" +repage "$work/$1"
+}
+# Differing pixels between two pictures (0: the same).
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
