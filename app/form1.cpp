@@ -311,11 +311,7 @@ Form1::Form1(QWidget* parent)
     connect(&m_settle, &QTimer::timeout, this, [this] {
         if (std::exchange(m_restorePending, false) && windowState() == Qt::WindowNoState)
             placeAtDesignSize();
-        // Settled: the rule again, now also growing a drawn picture the
-        // resizes on the way held back.
-        const Surface& surface = m_editor.surface;
-        if (outerSize() != m_laidOut ||
-            (!surface.blankColour() && (surface.width() < m_roomWidth || surface.height() < m_roomHeight)))
+        if (outerSize() != m_laidOut)
             Form_Resize();
     });
 
@@ -560,7 +556,7 @@ void Form1::layoutRule(double W, double H)
                             std::max(m_grownFrom.height(), std::min(surface.height(), m_roomHeight)));
             return;
         }
-        if (!m_holdGrowth && (surface.width() < m_roomWidth || surface.height() < m_roomHeight)) {
+        if (surface.width() < m_roomWidth || surface.height() < m_roomHeight) {
             if (m_grownAt != surface.changeCount())
                 m_grownFrom = QSizeF(surface.width(), surface.height());
             surface.setSize(std::max(surface.width(), m_roomWidth), std::max(surface.height(), m_roomHeight));
@@ -618,11 +614,7 @@ void Form1::placeStretchLabels()
 void Form1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    // A drawn picture grows once the frame has settled: a size passed on the
-    // way (a maximise whose frame is not known yet) must not grow it for good.
-    m_holdGrowth = true;
     Form_Resize();
-    m_holdGrowth = false;
     m_settle.start();
 }
 

@@ -176,7 +176,6 @@ private:
     // platform refused keeps its last value.
     double m_roomWidth = 18495;
     double m_roomHeight = 9375;
-    bool m_holdGrowth = false; // while a resize may not have settled
     // The drawn picture's size before the rule last grew it, and the
     // surface's change count just after: equal while nothing was drawn since.
     QSizeF m_grownFrom;
