@@ -197,7 +197,13 @@ TEST_F(FailingDisks, OverAFileWhenTheWriteFailsMidway)
     struct Midway : FileSizeLimit {
         Midway() : FileSizeLimit(16 * 1024) {}
     };
-    for (const Command& c : commands()) {
+    // Export as a bitmap here: Qt 6.4's PNG writer leaks its row buffer when
+    // libpng gives up on a failed write, which the leak checker would report
+    // as the program's. The failure takes the same way whatever the format.
+    std::vector<Command> cases = commands();
+    cases[1].file = "cat.bmp";
+    cases[1].filter = QStringLiteral("BMP (*.bmp)");
+    for (const Command& c : cases) {
         oldPicture(dir.path(), c.file);
         commandFails<Midway>(c, dir.path());
     }
