@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     try {
-        openPicture(editor, buffer, QStringLiteral("fuzz"));
+        // Open reads the whole picture, up to 16384 pixels a side: here only
+        // what a small surface shows, so that a claim of a gigabyte in a few
+        // bytes does not take the fuzzer's memory. Then put in place as Open does.
+        editor.bringPicture(readPicture(buffer, QStringLiteral("fuzz"), QSize(64, 48)));
     } catch (const AppError&) {
         // Refused, as Open refuses it: the drawing stays.
     }
