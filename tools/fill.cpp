@@ -46,15 +46,6 @@ struct Near {
     }
 };
 
-// Calls fill(match) with the cheapest matcher for the tolerance.
-template <class Fill>
-QRect withMatcher(QRgb reference, int steps, Fill fill)
-{
-    if (steps == 0)
-        return fill(Exact{reference});
-    return fill(Near{qRed(reference), qGreen(reference), qBlue(reference), steps});
-}
-
 // The bounding rectangle of the pixels written so far.
 class Changed {
 public:
@@ -189,6 +180,22 @@ QRgb* rowOf(QImage& raster, int y)
     return reinterpret_cast<QRgb*>(raster.scanLine(y));
 }
 
+// Calls fill(match, opaque colour) with the cheapest matcher for the seed
+// pixel's colour at the tolerance; nothing for a seed outside or a raster
+// of another format.
+template <class Fill>
+QRect seeded(QImage& raster, QPoint seed, QRgb colour, double tolerancePercent, Fill fill)
+{
+    if (!fillable(raster) || !raster.rect().contains(seed))
+        return {};
+    const QRgb opaque = colour | 0xFF000000;
+    const QRgb reference = rowOf(raster, seed.y())[seed.x()];
+    const int steps = toleranceSteps(tolerancePercent);
+    if (steps == 0)
+        return fill(Exact{reference}, opaque);
+    return fill(Near{qRed(reference), qGreen(reference), qBlue(reference), steps}, opaque);
+}
+
 } // namespace
 
 bool withinTolerance(QRgb a, QRgb b, double tolerancePercent)
@@ -199,11 +206,7 @@ bool withinTolerance(QRgb a, QRgb b, double tolerancePercent)
 
 QRect floodFill(QImage& raster, QPoint seed, QRgb colour, double tolerancePercent)
 {
-    if (!fillable(raster) || !raster.rect().contains(seed))
-        return {};
-    const QRgb opaque = colour | 0xFF000000;
-    const QRgb reference = rowOf(raster, seed.y())[seed.x()];
-    return withMatcher(reference, toleranceSteps(tolerancePercent), [&](const auto& match) {
+    return seeded(raster, seed, colour, tolerancePercent, [&](const auto& match, QRgb opaque) {
         if (!match(opaque)) {
             RasterMarks marks;
             return spanFill(raster, seed, opaque, match, marks);
@@ -215,11 +218,7 @@ QRect floodFill(QImage& raster, QPoint seed, QRgb colour, double tolerancePercen
 
 QRect fillSimilar(QImage& raster, QPoint seed, QRgb colour, double tolerancePercent)
 {
-    if (!fillable(raster) || !raster.rect().contains(seed))
-        return {};
-    const QRgb opaque = colour | 0xFF000000;
-    const QRgb reference = rowOf(raster, seed.y())[seed.x()];
-    return withMatcher(reference, toleranceSteps(tolerancePercent), [&](const auto& match) {
+    return seeded(raster, seed, colour, tolerancePercent, [&](const auto& match, QRgb opaque) {
         Changed changed;
         const int w = raster.width();
         for (int y = 0; y < raster.height(); ++y) {
