@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,12 +23,19 @@ void forRowBands(int rows, qint64 pixels, Work work)
         work(0, rows);
         return;
     }
-    std::vector<std::jthread> helpers;
-    helpers.reserve(std::size_t(bands - 1));
     const auto bandStart = [&](int band) { return int(qint64(rows) * band / bands); };
-    for (int band = 1; band < bands; ++band)
-        helpers.emplace_back([&work, first = bandStart(band), end = bandStart(band + 1)] { work(first, end); });
+    std::vector<std::jthread> helpers;
+    int band = 1;
+    try {
+        helpers.reserve(std::size_t(bands - 1));
+        for (; band < bands; ++band)
+            helpers.emplace_back([&work, first = bandStart(band), end = bandStart(band + 1)] { work(first, end); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the bands left are done here.
+    }
     work(0, bandStart(1));
+    for (; band < bands; ++band)
+        work(bandStart(band), bandStart(band + 1));
 }
 
 } // namespace pictra
