@@ -13,11 +13,12 @@ namespace pictra {
 
 namespace {
 
-// A new 32-bit picture beside `source`, with its resolution (sides swapped
-// for a quarter turn).
-QImage newLike(const QImage& source, QSize size, QImage::Format format, bool turned = false)
+// A new picture of the 32-bit source's format and resolution (sides
+// swapped for a quarter turn), in the raster's 2 MB pages: a picture in 4 kB
+// pages costs more in page faults than the transform itself.
+QImage newLike(const QImage& source, QSize size, bool turned = false)
 {
-    QImage image = newRasterImage(size, format);
+    QImage image = newRasterImage(size, source.format());
     if (image.isNull())
         return image;
     image.setDotsPerMeterX(turned ? source.dotsPerMeterY() : source.dotsPerMeterX());
@@ -39,7 +40,7 @@ qint64 pixelsOf(QSize size)
 template <class From>
 QImage permuteRows(const QImage& source, bool reversed, From from)
 {
-    QImage target = newLike(source, source.size(), source.format());
+    QImage target = newLike(source, source.size());
     if (target.isNull())
         return target;
     const int w = source.width();
@@ -65,7 +66,7 @@ QImage quarterTurn(const QImage& source, bool clockwise)
 {
     const int w = source.width();
     const int h = source.height();
-    QImage target = newLike(source, QSize(h, w), source.format(), true);
+    QImage target = newLike(source, QSize(h, w), true);
     if (target.isNull())
         return target;
     uchar* const bits = target.bits();
@@ -205,7 +206,7 @@ QImage smooth32(const QImage& source, QSize size)
     // A column's sums hold 8 bits times the vertical total.
     if (sw > (1 << 23) || source.height() > (1 << 23))
         return {};
-    QImage target = newLike(source, size, source.format());
+    QImage target = newLike(source, size);
     if (target.isNull())
         return target;
     const Taps across = tapsFor(sw, tw);
@@ -263,7 +264,7 @@ QImage smooth32(const QImage& source, QSize size)
 
 QImage nearest32(const QImage& source, QSize size)
 {
-    QImage target = newLike(source, size, source.format());
+    QImage target = newLike(source, size);
     if (target.isNull())
         return target;
     const int tw = size.width();
