@@ -16,15 +16,18 @@
 #include "document/printing.h"
 #include "document/recentmenu.h"
 #include "document/recovery.h"
+#include "document/settings.h"
 #include "editor/errors.h"
 #include "editor/fonts.h"
 #include "editor/numbers.h"
 #include "editor/picdraw.h"
+#include "editor/twips.h"
 #include "extras/about.h"
 #include "extras/errortrap.h"
 #include "extras/artwork.h"
 #include "extras/player.h"
 #include "history/undoring.h"
+#include "tools/tool.h"
 #include "windows/adv.h"
 #include "windows/eaat.h"
 #include "windows/frmoptions1.h"
@@ -72,6 +75,8 @@ ClickLabel* makeCaption(QWidget* parent, const char* name, const QString& text, 
     placeTwips(l, left, 120, width, 375);
     return l;
 }
+
+const QString ToleranceKey = QStringLiteral("fill/tolerance");
 
 ClickLabel* makeSwatch(QWidget* parent, const QString& name, Colour colour, const QRectF& place)
 {
@@ -193,6 +198,7 @@ Form1::Form1(QWidget* parent)
     // Its left and top never change; its size is the surface's.
     placeTwips(picDraw, 1440, 600, m_editor.surface.width(), m_editor.surface.height());
     picDraw->setPointerInput(&m_pointer);
+    picDraw->setSelection(&m_editor.selection);
     picDraw->setAccessibleName(QStringLiteral("Drawing"));
     // The context-menu key over the surface opens the tool chooser, as the right button does.
     picDraw->installEventFilter(this);
@@ -242,6 +248,19 @@ Form1::Form1(QWidget* parent)
     for (FlatField* field : {Text1, sizer, oris})
         field->installEventFilter(this);
     m_brushPanel = new BrushPanel(m_editor.state, Text1, sizer, oris, this);
+    // The fill's tolerance shows while the fill is the tool; the user's
+    // last one comes back in the next run.
+    Label11 = makeCaption(m_client, "Label11", QStringLiteral("Tolerance"), 9960, 1035);
+    m_editor.state.tolerance = openSettings()->value(ToleranceKey, m_editor.state.tolerance).toString();
+    tolerance = makeField(m_client, "tolerance", m_editor.state.tolerance, 11040);
+    tolerance->setAccessibleName(QStringLiteral("Fill tolerance (percent)"));
+    tolerance->installEventFilter(this);
+    connect(tolerance, &QLineEdit::textChanged, this, [this](const QString& t) {
+        m_editor.state.tolerance = t;
+        openSettings()->setValue(ToleranceKey, t);
+    });
+    m_editor.toolChosen = [this] { showToolSettings(); };
+    showToolSettings();
 
     Image2 = new ClickLabel(m_client);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -282,7 +301,7 @@ Form1::Form1(QWidget* parent)
     picDraw->raise();
     // The surface, the top bar, the size controls, then the colour column;
     // the palette is one stop whose swatches the arrow keys walk.
-    QList<QWidget*> order{picDraw, Text1, sizer, oris, Slider1, Slider2, Label5, Label6, redo, Label1, pallet, Label2, Image2};
+    QList<QWidget*> order{picDraw, tolerance, Text1, sizer, oris, Slider1, Slider2, Label5, Label6, redo, Label1, pallet, Label2, Image2};
     for (const PaletteSwatch& s : Palette)
         order.append(m_lblColor[std::size_t(s.index)]);
     order.append(back);
@@ -327,6 +346,14 @@ Form1::~Form1()
     releaseToolTarget(&m_editor);
 }
 
+QAction* Form1::addEntry(QMenu* m, const char* name, const QString& caption, const QKeySequence& key)
+{
+    QAction* a = m->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(key);
+    return a;
+}
+
 void Form1::buildMenus()
 {
     auto menu = [this](const char* name, const QString& caption) {
@@ -334,11 +361,8 @@ void Form1::buildMenus()
         m->setObjectName(QLatin1String(name));
         return m;
     };
-    auto entry = [](QMenu* m, const char* name, const QString& caption, const QKeySequence& key = {}) {
-        QAction* a = m->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(key);
-        return a;
+    const auto entry = [](QMenu* m, const char* name, const QString& caption, const QKeySequence& key = {}) {
+        return addEntry(m, name, caption, key);
     };
     const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
 
@@ -359,8 +383,10 @@ void Form1::buildMenus()
     edt = menu("edt", QStringLiteral("&Edit"));
     und = entry(edt, "und", QStringLiteral("&Undo"), ctrl(Qt::Key_Z));
     red = entry(edt, "red", QStringLiteral("&Redo"), ctrl(Qt::Key_Y));
+    cut = entry(edt, "cut", QStringLiteral("Cu&t"), ctrl(Qt::Key_X));
     cpy = entry(edt, "cpy", QStringLiteral("&Copy"), ctrl(Qt::Key_C));
     pst = entry(edt, "pst", QStringLiteral("&Paste"), ctrl(Qt::Key_V));
+    buildEditingMenus();
 
     tls = menu("tls", QStringLiteral("&Tools"));
     ads = entry(tls, "ads", QStringLiteral("Advanced &Background"), ctrl(Qt::Key_B));
@@ -374,6 +400,9 @@ void Form1::buildMenus()
     // on the stretch labels, which may lie outside the window.
     customColours = entry(tls, "customColours", QStringLiteral("C&ustom Colours"));
     dimensions = entry(tls, "dimensions", QStringLiteral("Change &Dimensions"));
+    fillEntry = entry(tls, "fillEntry", QStringLiteral("&Fill"));
+    selectEntry = entry(tls, "selectEntry", QStringLiteral("Se&lect"));
+    toleranceEntry = entry(tls, "toleranceEntry", QStringLiteral("Fill Tole&rance"));
 
     vw = menu("vw", QStringLiteral("&View"));
     pw = entry(vw, "pw", QStringLiteral("&Preview"), QKeySequence(Qt::Key_F5));
@@ -398,8 +427,6 @@ void Form1::buildMenus()
 
     connect(und, &QAction::triggered, this, &Form1::und_Click);
     connect(red, &QAction::triggered, this, &Form1::red_Click);
-    connect(cpy, &QAction::triggered, this, &Form1::cpy_Click);
-    connect(pst, &QAction::triggered, this, &Form1::pst_Click);
     connect(tbl, &QAction::triggered, this, &Form1::tbl_Click);
     connect(tlbx, &QAction::triggered, this, &Form1::tlbx_Click);
     connect(adscir, &QAction::triggered, this, &Form1::adscir_Click);
@@ -417,6 +444,23 @@ void Form1::buildMenus()
     connect(actualSize, &QAction::triggered, this, [&view] { view.setZoom(1); });
     connect(fitInWindow, &QAction::triggered, this, [&view] { view.fit(); });
     connect(picDraw, &PicDraw::viewChanged, this, &Form1::showZoom);
+    // The selection's handles keep their size on the screen at every zoom.
+    connect(picDraw, &PicDraw::viewChanged, this, [this] {
+        m_editor.state.handleReach = pixelsToTwips(PicDraw::HandleReach / picDraw->view().zoom());
+    });
+    connect(fillEntry, &QAction::triggered, this, [this] { m_editor.chooseTool(FillTool); });
+    connect(selectEntry, &QAction::triggered, this, [this] { m_editor.chooseTool(SelectTool); });
+    connect(toleranceEntry, &QAction::triggered, this, [this] {
+        m_editor.chooseTool(FillTool);
+        tolerance->setFocus(Qt::ShortcutFocusReason);
+    });
+}
+
+void Form1::showToolSettings()
+{
+    const bool fill = m_editor.state.tool == FillTool;
+    Label11->setVisible(fill);
+    tolerance->setVisible(fill);
 }
 
 void Form1::showZoom()
@@ -581,6 +625,8 @@ void Form1::layoutRule(double W, double H)
     guarded([&] { setTwipsLeft(Text1, twipsRect(Label9).left() - twipsRect(Text1).width() - 500); });
     guarded([&] { setTwipsLeft(Label3, twipsRect(Text1).left() - twipsRect(Label3).width() - 500); });
     guarded([&] { setTwipsLeft(zoomLabel, twipsRect(Label3).left() - twipsRect(zoomLabel).width() - 500); });
+    guarded([&] { setTwipsLeft(tolerance, twipsRect(zoomLabel).left() - twipsRect(tolerance).width() - 500); });
+    guarded([&] { setTwipsLeft(Label11, twipsRect(tolerance).left() - twipsRect(Label11).width() - 500); });
 }
 
 std::pair<QRectF, QRectF> Form1::stretchLabelPlaces(const QRectF& shown)
@@ -679,16 +725,6 @@ void Form1::red_Click()
     m_editor.redo();
 }
 
-void Form1::cpy_Click()
-{
-    copyPicture(m_editor.surface, *QGuiApplication::clipboard());
-}
-
-void Form1::pst_Click()
-{
-    pasteClipboard(this, m_editor);
-}
-
 void Form1::tbl_Click()
 {
     showToolChooser();
@@ -782,6 +818,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_client && event->type() == QEvent::Resize)
         placeStretchLabels();
     if (watched == picDraw) {
+        if (event->type() == QEvent::KeyPress && selectionKey(*static_cast<QKeyEvent*>(event)))
+            return true;
         if (event->type() == QEvent::KeyPress && isContextMenuKey(*static_cast<QKeyEvent*>(event))) {
             if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
                 showToolChooser();
@@ -799,7 +837,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         // selection, as any text field does; elsewhere they are the picture's.
         if (qobject_cast<const FlatField*>(watched) &&
             (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-             key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll)))
+             key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
+             key->matches(QKeySequence::Delete)))
             return QMainWindow::eventFilter(watched, event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* action : findChildren<QAction*>())

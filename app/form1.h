@@ -7,11 +7,16 @@
 #include <QMainWindow>
 #include <QRectF>
 #include <QSizeF>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <utility>
 
 class QAction;
+class QKeySequence;
+class QKeyEvent;
 class QMenu;
 class QSlider;
 
@@ -60,6 +65,8 @@ public:
     FlatField* sizer;
     ClickLabel* Label10; // "Angle"
     FlatField* oris;
+    ClickLabel* Label11; // "Tolerance", shown with the fill tool
+    FlatField* tolerance; // the fill's, in percent; kept for the next run
 
     // Colour column.
     ClickLabel* Image2; // the rainbow strip
@@ -80,8 +87,19 @@ public:
     QMenu* edt;
     QAction* und;
     QAction* red;
-    QAction* cpy; // "Copy": the picture to the clipboard
-    QAction* pst; // "Paste": the clipboard's picture, as Open puts a file's
+    QAction* cut; // "Cut": the selection to the clipboard, its place cleared
+    QAction* cpy; // "Copy": the selection, or the picture, to the clipboard
+    QAction* pst; // "Paste": the clipboard's picture, floating as a selection
+    QAction* del; // "Delete": the selection in the background colour
+    QAction* selAll;
+    QAction* deselectAll;
+    QAction* crop; // "Crop to Selection"
+    QMenu* pic; // "Picture": flips, turns and scaling, of the selection or the picture
+    QAction* flipH;
+    QAction* flipV;
+    QAction* rotR;
+    QAction* rotL;
+    QAction* rot180;
     QMenu* tls;
     QAction* ads;
     QAction* tbl;
@@ -90,6 +108,9 @@ public:
     QAction* sizey;
     QAction* oorig;
     QAction* etm;
+    QAction* fillEntry; // the fill tool
+    QAction* selectEntry; // the selection tool
+    QAction* toleranceEntry; // the focus to the fill's tolerance
     QAction* customColours;
     QAction* dimensions;
     QMenu* vw;
@@ -115,8 +136,10 @@ public:
 
     void und_Click();
     void red_Click();
+    void cut_Click();
     void cpy_Click();
     void pst_Click();
+    void del_Click();
     void tbl_Click();
     void tlbx_Click();
     void adscir_Click();
@@ -140,6 +163,9 @@ public:
 
     // Loads the tool chooser if needed and shows it.
     void showToolChooser();
+    // A transform of the selection or the picture, made on a worker: past
+    // half a second a progress window shows, whose Cancel drops it.
+    void transformOnWorker(const std::function<QImage(const QImage&)>& transform);
     // Shows in the widgets what the handlers changed in the editor state.
     void syncFromState();
 
@@ -149,6 +175,10 @@ public:
 
     // The outer size in pixels: the window with its frame as it is now.
     QSize outerSize() const;
+
+signals:
+    // A transform from the Picture menu was put in place.
+    void transformed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -170,6 +200,17 @@ private:
 
     // Shows the view's zoom on the top bar and in the View menu.
     void showZoom();
+    // Shows the active tool's own settings: the fill's tolerance.
+    void showToolSettings();
+    // The Edit entries of the selection and the Picture menu, after Edit.
+    void buildEditingMenus();
+    static QAction* addEntry(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
+    // Keys on the surface for a selection: the arrows move it (Shift: by
+    // 10), Enter puts it down, Escape removes it.
+    bool selectionKey(const QKeyEvent& key);
+    // Runs an editing command, its failure in the error box.
+    void edit(const std::function<void()>& command);
+    QFutureWatcher<QImage>* m_transforming = nullptr;
 
     ClickLabel* m_client; // the window's own background
     // The room the layout rule gives the surface (twips); a side the

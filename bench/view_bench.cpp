@@ -2,7 +2,8 @@
 // step on a 24-megapixel picture in a 1920 x 1080 room, each with the
 // repaint it causes; a thin brush's move with its repaint on a 6000 x 4000
 // picture fitted to the start's room beside the same move at 100 % on the
-// start's surface (1233 x 625); and Open of a 24-megapixel PNG and JPEG up
+// start's surface (1233 x 625); a quarter of that picture lifted by the
+// selection tool and dragged at fit zoom; and Open of a 24-megapixel PNG and JPEG up
 // to the picture in place, beside the readers' own decoding.
 #include "bench/photo.h"
 #include "document/picturefile.h"
@@ -10,6 +11,7 @@
 #include "editor/picdraw.h"
 #include "history/undoring.h"
 #include "tools/pointer.h"
+#include "tools/tool.h"
 
 #include <QApplication>
 #include <QImageWriter>
@@ -114,6 +116,36 @@ void BM_BrushMoveAndRepaint(benchmark::State& st)
     }
 }
 BENCHMARK(BM_BrushMoveAndRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A quarter of the large picture (3000 x 2000), lifted by the selection
+// tool and dragged about at fit zoom: each move's handling and repaint. 0:
+// moves of a few screen pixels; 1: across half the room at once.
+void BM_SelectionMoveAndRepaint(benchmark::State& st)
+{
+    Shown s(bigPhoto(), QSize(1233, 625));
+    s.draw.setSelection(&s.editor.selection);
+    s.draw.view().fit();
+    s.paint();
+    s.editor.state.tool = SelectTool;
+    s.editor.selection.mark(s.draw.surface(), QRect(1500, 1000, 3000, 2000));
+    const View& v = s.draw.view();
+    const QPointF from = QRectF(v.toViewport(QRect(1500, 1000, 3000, 2000))).center();
+    QMouseEvent press(QEvent::MouseButtonPress, from, s.draw.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&s.draw, &press);
+    s.paint();
+    if (!s.editor.selection.carried())
+        qFatal("the press did not lift the selection");
+    const double reach = st.range(0) ? 300 : 40;
+    double dx = 0;
+    double step = st.range(0) ? reach : 3;
+    for (auto _ : st) {
+        dx += step;
+        if (dx > reach || dx < -reach)
+            step = -step;
+        s.move(from + QPointF(dx, dx / 3), Qt::LeftButton);
+    }
+}
+BENCHMARK(BM_SelectionMoveAndRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 struct Files {
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "document/picturefile.h"
 #include "editor/editor.h"
 #include "editor/surface.h"
+#include "tools/editing.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -20,7 +21,7 @@ void openBytes(Editor& editor, QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    openPicture(editor, buffer, ClipboardName);
+    pasteAsSelection(editor, readPicture(buffer, ClipboardName, WholePicture));
 }
 
 // A regular file whose content Open recognises as a picture. Only regular
@@ -36,9 +37,9 @@ bool isPictureFile(const QString& path)
 
 } // namespace
 
-void copyPicture(Surface& surface, QClipboard& clipboard)
+void copyPicture(const QImage& picture, QClipboard& clipboard)
 {
-    clipboard.setImage(surface.image());
+    clipboard.setImage(picture);
 }
 
 QString pasteFormat(const QStringList& offered, bool ownCopy)
@@ -84,7 +85,7 @@ bool pasteData(Editor& editor, const QString& format, const QByteArray& bytes)
             chosen = file;
             break;
         }
-    openPicture(editor, chosen);
+    pasteAsSelection(editor, readPicture(chosen, WholePicture));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QClipboard;
+class QImage;
 class QMimeData;
 
 namespace pictra {
@@ -13,9 +14,9 @@ class Surface;
 // Names the clipboard's picture in the error descriptions, as a path names a file.
 inline const QString ClipboardName = QStringLiteral("Clipboard");
 
-// Copy: the surface's pixels at its size, which the platform offers other
-// programs in every format Qt writes (PNG first, BMP among them).
-void copyPicture(Surface& surface, QClipboard& clipboard);
+// Copy: the picture (or the selection's pixels), which the platform offers
+// other programs in every format Qt writes (PNG first, BMP among them).
+void copyPicture(const QImage& picture, QClipboard& clipboard);
 
 // The one format a paste asks for among those offered: a picture format
 // Open reads (PNG first, then BMP, then any other), else the program's own
@@ -24,15 +25,15 @@ void copyPicture(Surface& surface, QClipboard& clipboard);
 QString pasteFormat(const QStringList& offered, bool ownCopy = true);
 
 // Paste of another program's data in that format: a picture's bytes are
-// read as a file's are; a list of files (a file manager's copy) opens its
-// first picture file, or the first file when none is one, so that Open's
-// refusal tells why. Returns false, changing nothing, when the data hold
+// read as a file's are; a list of files (a file manager's copy) pastes its
+// first picture file, or reads the first file when none is one, so that
+// Open's refusal tells why. Returns false, changing nothing, when the data hold
 // neither; a picture that cannot be read throws AppError and changes
 // nothing.
 bool pasteData(Editor& editor, const QString& format, const QByteArray& bytes);
 
-// Paste: puts what the clipboard holds on the surface the way Open puts a
-// file's picture there, asking the clipboard for one format's data only.
+// Paste: what the clipboard holds, read as Open reads a file, floats as a
+// selection (editing.h); the clipboard is asked for one format's data only.
 bool pastePicture(Editor& editor, const QMimeData* data);
 
 } // namespace pictra

@@ -1,9 +1,11 @@
 #include "editor/editor.h"
 
+#include "editor/errors.h"
 #include "editor/fonts.h"
 #include "editor/numbers.h"
 #include "editor/surface.h"
 #include "history/undoring.h"
+#include "tools/tool.h"
 
 namespace pictra {
 
@@ -48,14 +50,43 @@ double Editor::transparency() const
     return parseNumber(state.Text1);
 }
 
-void Editor::takeUndoSnapshot()
+double Editor::tolerance() const
 {
+    const double t = parseNumber(state.tolerance);
+    if (!(t >= 0 && t <= 100))
+        throw AppError(AppError::InvalidPropertyValue);
+    return t;
+}
+
+void Editor::chooseTool(int tool)
+{
+    if (tool != SelectTool && state.tool == SelectTool) {
+        selection.clear(surface);
+        surface.flush();
+    }
+    state.tool = tool;
+    if (toolChosen)
+        toolChosen();
+}
+
+void Editor::takeUndoSnapshot(Keep keep)
+{
+    // Pixels a drag carries belong in the picture the ring keeps.
+    if (selection.carried()) {
+        selection.place(surface);
+        surface.flush();
+    }
+    if (keep == Keep::Nothing && selection.floating()) {
+        selection.putDown(surface);
+        surface.flush();
+    }
     ring.takeSnapshot(surface, state.redoCounter);
 }
 
 void Editor::bringPicture(const QImage& picture)
 {
     takeUndoSnapshot();
+    selection.forget();
     surface.bringPicture(picture, roomSource ? roomSource() : QSize());
     if (pictureBrought)
         pictureBrought();
@@ -64,6 +95,7 @@ void Editor::bringPicture(const QImage& picture)
 void Editor::bringPicture(const Picture& picture)
 {
     takeUndoSnapshot();
+    selection.forget();
     surface.restore(picture);
     if (pictureBrought)
         pictureBrought();
@@ -71,11 +103,14 @@ void Editor::bringPicture(const Picture& picture)
 
 void Editor::undo()
 {
+    // The picture it brings back has the floating pixels down, or none.
+    selection.forget();
     ring.undo(surface, state.redoCounter);
 }
 
 void Editor::redo()
 {
+    selection.forget();
     ring.redo(surface, state.redoCounter);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editorstate.h"
+#include "tools/selection.h"
 
 #include <QFont>
 #include <QImage>
@@ -34,6 +35,7 @@ public:
     EditorState state;
     Surface& surface;
     UndoRing& ring;
+    Selection selection;
 
     // Settings windows fill these in while they are open; unset, the
     // design values apply.
@@ -45,6 +47,14 @@ public:
     std::function<QSize()> roomSource;
     // After a brought picture: the window shows it whole.
     std::function<void()> pictureBrought;
+    // After the tool changed.
+    std::function<void()> toolChosen;
+    // The picture pixel at the top left of what the window shows: a paste
+    // floats there. Unset, the picture's top left.
+    std::function<QPoint()> shownTopLeft;
+    // Whether a pasted picture of this size, larger than the picture, may
+    // enlarge it. Unset, it may not.
+    std::function<bool(QSize)> enlargeAsked;
 
     DiscColours discColours() const;
     Signature signature() const;
@@ -54,9 +64,18 @@ public:
     double size() const;
     double angle() const;
     double transparency() const;
+    // The fill's tolerance, 0 to 100 percent.
+    double tolerance() const;
+
+    // Makes a tool the active one. Leaving the selection tool puts its
+    // floating pixels down and removes the selection.
+    void chooseTool(int tool);
 
     // Every whole-picture change stores the picture first, as a press does.
-    void takeUndoSnapshot();
+    // Floating pixels are put down first, unless the change is the
+    // selection's own (a press is: the active tool decides).
+    enum class Keep { Nothing, Selection };
+    void takeUndoSnapshot(Keep keep = Keep::Nothing);
     // Open, Paste and a restore: the picture, whole, replaces the drawing,
     // which is kept for undo first.
     void bringPicture(const QImage& picture);

@@ -32,6 +32,11 @@ struct EditorState {
     bool down = false;
     double pressX = 0; // press point, whole twips
     double pressY = 0;
+    int shift = 0; // the pointer event's keys: 1 Shift, 2 Ctrl, 4 Alt
+    QString tolerance = QStringLiteral("0"); // the fill's, in percent
+    // How far from a selection's handle the pointer still takes it, in
+    // twips of the picture: the handles keep their size on the screen.
+    double handleReach = 60;
     Caret caret;
 };
 

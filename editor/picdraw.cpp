@@ -110,6 +110,80 @@ PicDraw::PicDraw(QWidget* parent)
             [this](int y) { m_view.setScroll(QPoint(m_view.scroll().x(), y)); });
 }
 
+void PicDraw::setSelection(Selection* selection)
+{
+    m_selection = selection;
+    if (m_selection)
+        m_selection->onChanged = [this](const QRect& changed) { update(selectionArea(changed)); };
+}
+
+QRect PicDraw::handleRect(QPoint at)
+{
+    return QRect(at - QPoint(3, 3), QSize(7, 7));
+}
+
+QRect PicDraw::selectionArea(const QRect& picturePixels) const
+{
+    // The outline runs just outside the pixels, the handles stand out past it.
+    return m_view.toViewport(picturePixels).adjusted(-5, -5, 5, 5);
+}
+
+void PicDraw::paintSelection(QPainter& p, const QRect& area)
+{
+    const Selection& s = *m_selection;
+    const QRect shown = m_view.toViewport(s.rect());
+    if (s.carried()) {
+        const QRect inside = shown & area & QRect(QPoint(0, 0), m_view.viewport());
+        if (!inside.isEmpty()) {
+            if (m_carried.width() < inside.width() || m_carried.height() < inside.height())
+                m_carried = QImage(inside.size().expandedTo(m_carried.size()), s.pixels().format());
+            m_view.render(m_carried, inside, s.pixels(), s.rect().topLeft());
+            p.drawImage(inside.topLeft(), m_carried, QRect(QPoint(0, 0), inside.size()));
+        }
+    }
+    // Dashes of black on white show on every colour.
+    const QRect outline = shown.adjusted(-1, -1, 0, 0);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 0));
+    p.drawRect(outline);
+    QPen dashes(Qt::black, 0, Qt::DashLine);
+    dashes.setDashPattern({4, 4});
+    p.setPen(dashes);
+    p.drawRect(outline);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::white);
+    const int midX = (outline.left() + outline.right() + 1) / 2;
+    const int midY = (outline.top() + outline.bottom() + 1) / 2;
+    for (const int x : {outline.left(), midX, outline.right() + 1})
+        for (const int y : {outline.top(), midY, outline.bottom() + 1})
+            if (x != midX || y != midY)
+                p.drawRect(handleRect(QPoint(x, y)).adjusted(0, 0, -1, -1));
+}
+
+void PicDraw::showSelectionCursor(QPointF pos)
+{
+    if (!m_selection || !m_selection->active()) {
+        setCursor(Qt::CrossCursor);
+        return;
+    }
+    const QPointF at = m_view.toPicture(pos);
+    const int sides = m_selection->handleAt(at, HandleReach / m_view.zoom());
+    const bool horizontal = sides & (Selection::Left | Selection::Right);
+    const bool vertical = sides & (Selection::Top | Selection::Bottom);
+    if (horizontal && vertical) {
+        const bool falling = sides == (Selection::Left | Selection::Top) || sides == (Selection::Right | Selection::Bottom);
+        setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    } else if (horizontal) {
+        setCursor(Qt::SizeHorCursor);
+    } else if (vertical) {
+        setCursor(Qt::SizeVerCursor);
+    } else if (m_selection->rect().contains(m_view.pixelAt(pos))) {
+        setCursor(Qt::SizeAllCursor);
+    } else {
+        setCursor(Qt::CrossCursor);
+    }
+}
+
 void PicDraw::setRoom(const QRect& room)
 {
     m_roomSet = true;
@@ -210,6 +284,19 @@ void PicDraw::paintEvent(QPaintEvent* event)
         p.setBrush(QColor(255, 0, 0));
         p.drawEllipse(shape2Rect());
     }
+    if (m_selection && m_selection->active() && r.intersects(selectionArea(m_selection->rect())))
+        paintSelection(p, r);
+    if (m_keyPointShown && r.intersects(keyPointArea())) {
+        // White under black: seen on every colour.
+        const QRect pixel = m_view.toViewport(QRect(m_keyPoint, QSize(1, 1)));
+        const QPoint c = pixel.center();
+        p.setBrush(Qt::NoBrush);
+        for (const auto& [colour, width] : {std::pair{Qt::white, 3}, std::pair{Qt::black, 1}}) {
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(c.x() - 6, c.y(), c.x() + 6, c.y());
+            p.drawLine(c.x(), c.y() - 6, c.x(), c.y() + 6);
+        }
+    }
     if (m_caret.visible) {
         p.setPen(QPen(SystemColour::WindowText.toQColor(), 0));
         p.setBrush(Qt::NoBrush);
@@ -271,6 +358,10 @@ void PicDraw::mouseMoveEvent(QMouseEvent* event)
         m_input->picDraw_MouseMove(buttonValue(event->buttons()), shiftValue(event->modifiers()), float(t.x()),
                                    float(t.y()));
     }
+    if (event->buttons() == Qt::NoButton)
+        showSelectionCursor(event->position());
+    if (m_keyPointShown && !m_keyHeld)
+        showKeyPoint(false);
     emit pointerHandled();
 }
 
@@ -346,8 +437,111 @@ void PicDraw::scrollBy(int dx, int dy)
     m_view.setScroll(m_view.scroll() + QPoint(dx, dy));
 }
 
+QRect PicDraw::keyPointArea() const
+{
+    // A cross of 11 screen pixels around the pixel, whatever the zoom.
+    const QRect pixel = m_view.toViewport(QRect(m_keyPoint, QSize(1, 1)));
+    return QRect(pixel.center() - QPoint(6, 6), QSize(13, 13)).united(pixel.adjusted(-1, -1, 1, 1));
+}
+
+void PicDraw::showKeyPoint(bool shown)
+{
+    if (m_keyPointShown)
+        update(keyPointArea());
+    m_keyPointShown = shown;
+    if (shown)
+        update(keyPointArea());
+}
+
+void PicDraw::sendAtKeyPoint(int which, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_input)
+        return;
+    // The middle of the pixel, as a pointer over it would be.
+    const float x = float(pixelsToTwips(m_keyPoint.x() + 0.5));
+    const float y = float(pixelsToTwips(m_keyPoint.y() + 0.5));
+    const int shift = shiftValue(modifiers);
+    switch (which) {
+    case 0: m_input->picDraw_MouseDown(1, shift, x, y); break;
+    case 1: m_input->picDraw_MouseMove(m_keyHeld ? 1 : 0, shift, x, y); break;
+    default:
+        m_input->picDraw_MouseUp(1, shift, x, y);
+        m_input->picDraw_Click();
+        break;
+    }
+    emit pointerHandled();
+}
+
+bool PicDraw::keyPointerKey(QKeyEvent* event)
+{
+    const KeyPointer mode = keyPointer ? keyPointer() : KeyPointer::None;
+    if (mode == KeyPointer::None) {
+        m_keyHeld = false;
+        showKeyPoint(false);
+        return false;
+    }
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QPoint by;
+    switch (event->key()) {
+    case Qt::Key_Left: by = QPoint(-step, 0); break;
+    case Qt::Key_Right: by = QPoint(step, 0); break;
+    case Qt::Key_Up: by = QPoint(0, -step); break;
+    case Qt::Key_Down: by = QPoint(0, step); break;
+    case Qt::Key_Space:
+        if (!m_keyPointShown) {
+            // First shown in the middle of what the surface shows.
+            m_keyPoint = m_view.pixelAt(QPointF(m_view.viewport().width() / 2.0, m_view.viewport().height() / 2.0));
+            showKeyPoint(true);
+        }
+        if (m_keyHeld) {
+            m_keyHeld = false;
+            sendAtKeyPoint(2, event->modifiers());
+        } else {
+            sendAtKeyPoint(0, event->modifiers());
+            if (mode == KeyPointer::Drag)
+                m_keyHeld = true;
+            else
+                sendAtKeyPoint(2, event->modifiers());
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (!m_keyHeld)
+            return false;
+        m_keyHeld = false;
+        sendAtKeyPoint(2, event->modifiers());
+        return true;
+    default: return false;
+    }
+    if (!m_keyPointShown) {
+        m_keyPoint = m_view.pixelAt(QPointF(m_view.viewport().width() / 2.0, m_view.viewport().height() / 2.0));
+        by = QPoint();
+    }
+    const QSize picture = m_view.picture();
+    showKeyPoint(false);
+    m_keyPoint = QPoint(std::clamp(m_keyPoint.x() + by.x(), 0, std::max(0, picture.width() - 1)),
+                        std::clamp(m_keyPoint.y() + by.y(), 0, std::max(0, picture.height() - 1)));
+    // The view follows the cross.
+    const QRect at = m_view.toViewport(QRect(m_keyPoint, QSize(1, 1)));
+    const QRect shown(QPoint(0, 0), m_view.viewport());
+    if (!shown.contains(at)) {
+        QPoint scroll = m_view.scroll();
+        if (at.left() < 0 || at.right() >= shown.width())
+            scroll.rx() += at.center().x() - shown.width() / 2;
+        if (at.top() < 0 || at.bottom() >= shown.height())
+            scroll.ry() += at.center().y() - shown.height() / 2;
+        m_view.setScroll(scroll);
+    }
+    showKeyPoint(true);
+    sendAtKeyPoint(1, event->modifiers());
+    return true;
+}
+
 void PicDraw::keyPressEvent(QKeyEvent* event)
 {
+    if (keyPointerKey(event)) {
+        event->accept();
+        return;
+    }
     const QSize page = m_view.viewport();
     const int stepX = std::max(1, page.width() / 20);
     const int stepY = std::max(1, page.height() / 20);

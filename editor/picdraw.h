@@ -3,9 +3,12 @@
 #include "editor/editorstate.h"
 #include "editor/surface.h"
 #include "editor/view.h"
+#include "tools/selection.h"
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QScrollBar;
 
@@ -35,6 +38,22 @@ public:
     QScrollBar* horizontalBar() const { return m_hbar; }
     QScrollBar* verticalBar() const { return m_vbar; }
     void setPointerInput(PointerInput* input) { m_input = input; }
+    // The selection it outlines, with its handles, and whose carried pixels
+    // it shows above the picture.
+    void setSelection(Selection* selection);
+    // Keys that act as the pointer for the tools that act at a point: the
+    // arrows move a cross over the picture (Shift: by 10), Space clicks
+    // there, or for a drag presses and then releases the button, the
+    // arrows dragging meanwhile; Escape lets go. Unset, or None for the
+    // active tool, the arrows scroll.
+    enum class KeyPointer { None, Click, Drag };
+    std::function<KeyPointer()> keyPointer;
+    // The cross's picture pixel, while keys moved it last.
+    std::optional<QPoint> keyPoint() const { return m_keyPointShown ? std::optional<QPoint>(m_keyPoint) : std::nullopt; }
+    // The handles' reach around their place, in screen pixels.
+    static constexpr int HandleReach = 5;
+    // A handle's square, around a point of the outline in viewport pixels.
+    static QRect handleRect(QPoint at);
     // Shape1, the signature caret (twips within the surface).
     void showCaret(const Caret& caret);
     QRect caretRect() const;
@@ -70,6 +89,18 @@ private:
     void layOut();
     void scrollBy(int dx, int dy);
     bool scrolls() const { return m_view.horizontalBar() || m_view.verticalBar(); }
+    // The viewport pixels the selection's outline and handles cover for
+    // these picture pixels.
+    QRect selectionArea(const QRect& picturePixels) const;
+    void paintSelection(QPainter& p, const QRect& area);
+    // The pointer's shape over the selection: a side's or corner's arrows
+    // on a handle, a move's inside.
+    void showSelectionCursor(QPointF pos);
+    // The keys that act as the pointer; false for a key they leave alone.
+    bool keyPointerKey(QKeyEvent* event);
+    void sendAtKeyPoint(int which, Qt::KeyboardModifiers modifiers);
+    void showKeyPoint(bool shown);
+    QRect keyPointArea() const;
 
     Surface m_surface;
     View m_view;
@@ -84,6 +115,11 @@ private:
     QPoint m_panScroll;
     int m_zoomDelta = 0; // wheel angle not yet spent on a zoom step
     PointerInput* m_input = nullptr;
+    Selection* m_selection = nullptr;
+    QPoint m_keyPoint;
+    bool m_keyPointShown = false;
+    bool m_keyHeld = false; // Space pressed the button for a drag
+    QImage m_carried; // a repaint's carried pixels, scaled
     Caret m_caret;
     bool m_shape2Visible = false;
     bool isSecondPressOfDoubleClick(const QMouseEvent* event);

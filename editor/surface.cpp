@@ -561,6 +561,12 @@ void Surface::resizeRaster(QSize pixels)
         onResized(pixels);
 }
 
+QImage& Surface::writableRaster()
+{
+    m_painter.reset();
+    return pixels();
+}
+
 QRgb* Surface::scanLine(int y)
 {
     // No painter may hold the raster while it is written behind its back.

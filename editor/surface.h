@@ -99,6 +99,9 @@ public:
     // next operation. wrote() must follow with the pixels changed, so that
     // they repaint and the undo copies of their tiles are refreshed.
     QRgb* scanLine(int y);
+    // The same for work over whole regions: the raster itself, valid until
+    // the next operation.
+    QImage& writableRaster();
     void wrote(const QRect& pixels) { touch(QRegion(pixels)); }
 
     std::function<void(const QRegion&)> onChanged; // pixels to repaint

@@ -22,10 +22,10 @@ long long rawIndex(long long content, double zoom)
 
 } // namespace
 
-int View::pictureIndex(int content, int pictureLength) const
+int View::pictureIndex(int content, int first, int length) const
 {
-    const long long p = rawIndex(content, m_zoom);
-    return int(std::clamp<long long>(p, 0, std::max(0, pictureLength - 1)));
+    const long long p = rawIndex(content, m_zoom) - first;
+    return int(std::clamp<long long>(p, 0, std::max(0, length - 1)));
 }
 
 int View::firstContent(int p) const
@@ -217,7 +217,7 @@ QRect View::toPictureRect(const QRect& viewportPixels) const
     return QRect(QPoint(pictureX(c.left()), pictureY(c.top())), QPoint(pictureX(c.right()), pictureY(c.bottom())));
 }
 
-void View::render(QImage& out, const QRect& area, const QImage& raster) const
+void View::render(QImage& out, const QRect& area, const QImage& raster, QPoint at) const
 {
     if (area.isEmpty() || raster.isNull() || out.isNull())
         return;
@@ -225,10 +225,10 @@ void View::render(QImage& out, const QRect& area, const QImage& raster) const
     const int height = std::min(area.height(), out.height());
     m_columns.resize(std::size_t(width));
     for (int i = 0; i < width; ++i)
-        m_columns[std::size_t(i)] = pictureIndex(area.left() + i + m_scroll.x(), raster.width());
+        m_columns[std::size_t(i)] = pictureIndex(area.left() + i + m_scroll.x(), at.x(), raster.width());
     int previous = -1;
     for (int j = 0; j < height; ++j) {
-        const int y = pictureIndex(area.top() + j + m_scroll.y(), raster.height());
+        const int y = pictureIndex(area.top() + j + m_scroll.y(), at.y(), raster.height());
         auto* to = reinterpret_cast<QRgb*>(out.scanLine(j));
         if (y == previous) {
             // Rows of one picture row repeat when zoomed in.

@@ -72,13 +72,18 @@ public:
 
     // Writes the viewport pixels of `area` into `out` (at out's top left)
     // from the picture's raster, each the exact colour of its picture pixel.
-    void render(QImage& out, const QRect& area, const QImage& raster) const;
+    void render(QImage& out, const QRect& area, const QImage& raster) const { render(out, area, raster, {}); }
+    // The same for pixels lying over the picture with their top left at
+    // picture pixel `at` (floating pixels).
+    void render(QImage& out, const QRect& area, const QImage& raster, QPoint at) const;
 
     // The zoom, the scroll or the viewport changed: show everything again.
     std::function<void()> onChanged;
 
 private:
-    int pictureIndex(int content, int pictureLength) const;
+    int pictureIndex(int content, int pictureLength) const { return pictureIndex(content, 0, pictureLength); }
+    // The same within pixels first .. first + length - 1, from the first.
+    int pictureIndex(int content, int first, int length) const;
     // The first content pixel that shows picture pixel p or one after it.
     int firstContent(int p) const;
     void layOut();

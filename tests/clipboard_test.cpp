@@ -101,7 +101,7 @@ TEST_F(Clipboard, CopyGivesTheSurfacesPixelsAndPasteBringsThemBack)
 }
 
 // Another program's picture comes as a file's bytes: whatever the format,
-// the surface shows what Open shows of the same file, in one undo step.
+// the pasted pixels are what Open shows of the same file, in one undo step.
 TEST_F(Clipboard, APastedPictureIsWhatOpenShowsOfTheSameFile)
 {
     const QSize shown = surface().pixelSize();
@@ -123,13 +123,23 @@ TEST_F(Clipboard, APastedPictureIsWhatOpenShowsOfTheSameFile)
         SCOPED_TRACE(c.name);
         const QByteArray bytes = encoded(c.image, QImageReader::imageFormatsForMimeType(c.format.toLatin1()).value(0));
         put(holding(c.format, bytes));
+        // A picture larger than the drawing may enlarge it.
+        const bool larger = c.image.width() > shown.width();
+        if (larger)
+            answers.buttons.push_back(QMessageBox::Yes);
         paste();
-        const QImage pasted = surface().image();
+        EXPECT_EQ(answers.boxes.size(), larger ? 1u : 0u);
+        answers.boxes.clear();
+        // It floats over the drawing at the top left shown.
+        const QImage pasted = main()->editor().selection.pixels();
+        ASSERT_EQ(pasted.size(), c.image.size());
+        EXPECT_EQ(main()->editor().selection.rect().topLeft(), QPoint(0, 0));
+        EXPECT_TRUE(sameImage(surface().image().copy(QRect(QPoint(0, 0), pasted.size())), pasted));
         expectOneUndoStep();
 
         ASSERT_TRUE(writeAll(path("same"), bytes));
         fileCommand(main()->opn, path("same"), answers);
-        EXPECT_TRUE(sameImage(pasted, surface().image()));
+        EXPECT_TRUE(sameImage(pasted, surface().image().copy(QRect(QPoint(0, 0), pasted.size()))));
         EXPECT_TRUE(answers.boxes.empty());
         main()->und->trigger();
         main()->und->trigger();
@@ -142,8 +152,8 @@ TEST_F(Clipboard, APastedPictureIsWhatOpenShowsOfTheSameFile)
     EXPECT_EQ(pasted.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(pasted.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_EQ(pasted.pixel(39, 29), qRgb(0, 255, 0));
-    EXPECT_EQ(pasted.pixel(40, 29), qRgb(255, 255, 255)) << "beyond the picture, the background";
-    EXPECT_EQ(pasted.pixel(40, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(pasted.pixel(40, 29), drawn.pixel(40, 29)) << "beyond the pasted picture, the drawing";
+    EXPECT_EQ(pasted.pixel(40, 30), drawn.pixel(40, 30));
 }
 
 TEST_F(Clipboard, ThePictureIsTakenInALosslessFormatFirst)

@@ -596,10 +596,14 @@ TEST_F(Document, SaveWritesTheWholePictureWhateverTheWindowShows)
              main()->und->trigger();
          },
          QSize(), nullptr},
-        {"paste larger",
-         [&](ModalAnswers&) {
+        {"paste larger, the picture enlarged",
+         [&](ModalAnswers& a) {
              QGuiApplication::clipboard()->setImage(large);
+             a.buttons.push_back(QMessageBox::Yes);
              main()->pst->trigger();
+             ASSERT_EQ(a.boxes.size(), 1u);
+             EXPECT_EQ(a.boxes[0].title, QStringLiteral("Paste"));
+             a.boxes.clear();
          },
          QSize(3000, 2000), &large},
         {"draw, then shrink the window", [&](ModalAnswers&) { drawBar(); shrinkWindow(); }, QSize(), nullptr},

@@ -65,23 +65,30 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
                           {"sav", "&Save", "Ctrl+S"}, {"ssss", "Save &as...", ""},
                           {"xpt", "&Export...", "Ctrl+Shift+E"}, {"prt", "&Print", "Ctrl+P"},
                           {"ext", "E&xit", "Ctrl+E"}}},
-        {"edt", "&Edit", {{"und", "&Undo", "Ctrl+Z"}, {"red", "&Redo", "Ctrl+Y"},
-                           {"cpy", "&Copy", "Ctrl+C"}, {"pst", "&Paste", "Ctrl+V"}}},
+        {"edt", "&Edit", {{"und", "&Undo", "Ctrl+Z"}, {"red", "&Redo", "Ctrl+Y"}, {"cut", "Cu&t", "Ctrl+X"},
+                           {"cpy", "&Copy", "Ctrl+C"}, {"pst", "&Paste", "Ctrl+V"}, {"del", "&Delete", "Del"},
+                           {"selAll", "Select &All", "Ctrl+A"}, {"deselectAll", "D&eselect", "Ctrl+Shift+A"},
+                           {"crop", "Cr&op to Selection", "Ctrl+Shift+X"}}},
+        {"pic", "&Picture", {{"flipH", "Flip &Horizontal", ""}, {"flipV", "Flip &Vertical", ""},
+                             {"rotR", "Rotate &Right", ""}, {"rotL", "Rotate &Left", ""},
+                             {"rot180", "Rotate &180", ""}}},
         {"tls", "&Tools", {{"ads", "Advanced &Background", "Ctrl+B"}, {"tbl", "&ToolBox", ""},
                            {"adscir", "Advanced &Circle Tool", "Ctrl+U"}, {"tts", "&Signature", "Ctrl+T"},
                            {"sizey", "Brush Si&ze", ""}, {"oorig", "Brush &Orientation", ""},
                            {"etm", "&Entertainment", "Ctrl+M"},
                            // The keyboard's way to what only the mouse reached.
-                           {"customColours", "C&ustom Colours", ""}, {"dimensions", "Change &Dimensions", ""}}},
+                           {"customColours", "C&ustom Colours", ""}, {"dimensions", "Change &Dimensions", ""},
+                           {"fillEntry", "&Fill", ""}, {"selectEntry", "Se&lect", ""},
+                           {"toleranceEntry", "Fill Tole&rance", ""}}},
         {"vw", "&View", {{"pw", "&Preview", "F5"}, {"tlbx", "&ToolBox", "F1"},
                           {"zoomIn", "Zoom &In", "Ctrl++"}, {"zoomOut", "Zoom O&ut", "Ctrl+-"},
                           {"actualSize", "&Actual Size", "Ctrl+0"}, {"fitInWindow", "&Fit in Window", "Ctrl+F"}}},
         {"hlp", "&Help", {{"abbot", "&About", ""}}},
     };
     const QList<QAction*> bar = form.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 5);
+    ASSERT_EQ(bar.size(), qsizetype(std::size(menus)));
     QSet<QChar> titleKeys;
-    for (int m = 0; m < 5; ++m) {
+    for (int m = 0; m < int(std::size(menus)); ++m) {
         QMenu* menu = bar[m]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->objectName(), menus[m].menu);
@@ -102,7 +109,7 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
         }
         EXPECT_EQ(keys.size(), entries.size()) << menus[m].menu;
     }
-    EXPECT_EQ(titleKeys.size(), 5);
+    EXPECT_EQ(titleKeys.size(), qsizetype(std::size(menus)));
 }
 
 TEST_F(Menus, ShortcutsReachTheirHandlersAlsoFromATopBarField)

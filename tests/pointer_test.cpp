@@ -109,7 +109,7 @@ TEST_F(Pointer, NumbersOutsideTheToolTableSelectNoTool)
 {
     state().selet = Colour::rgb(0, 255, 0);
     state().caret.visible = true;
-    for (int tool : {0, 7, 13, -1}) {
+    for (int tool : {0, 7, 15, -1}) {
         state().tool = tool;
         drag(LeftButton, {10, 10}, {100, 100});
         EXPECT_EQ(paintedCount(), 0) << tool;

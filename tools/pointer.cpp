@@ -16,17 +16,18 @@ struct FlushAtEnd {
 };
 } // namespace
 
-void PointerInput::picDraw_MouseDown(int button, int, float x, float y)
+void PointerInput::picDraw_MouseDown(int button, int shift, float x, float y)
 {
     Editor& e = m_editor;
     FlushAtEnd flush{e.surface};
+    e.state.shift = shift;
     try {
         e.state.sizerColour = e.state.orisColour;
         e.state.pressX = roundHalfEven(x);
         e.state.pressY = roundHalfEven(y);
         if (button == RightButton)
             e.showToolChooser();
-        e.takeUndoSnapshot();
+        e.takeUndoSnapshot(Editor::Keep::Selection);
         e.surface.prepareToDraw();
         e.state.down = true;
         toolFor(e.state.tool).press(e, button, x, y);
@@ -35,10 +36,11 @@ void PointerInput::picDraw_MouseDown(int button, int, float x, float y)
     }
 }
 
-void PointerInput::picDraw_MouseMove(int buttons, int, float x, float y)
+void PointerInput::picDraw_MouseMove(int buttons, int shift, float x, float y)
 {
     Editor& e = m_editor;
     FlushAtEnd flush{e.surface};
+    e.state.shift = shift;
     try {
         const Tool& tool = toolFor(e.state.tool);
         e.surface.setDrawWidth(tool.sizedPen() ? roundWhole(e.size() / 10) : 1);
@@ -49,10 +51,11 @@ void PointerInput::picDraw_MouseMove(int buttons, int, float x, float y)
     }
 }
 
-void PointerInput::picDraw_MouseUp(int button, int, float x, float y)
+void PointerInput::picDraw_MouseUp(int button, int shift, float x, float y)
 {
     Editor& e = m_editor;
     FlushAtEnd flush{e.surface};
+    e.state.shift = shift;
     e.state.down = false;
     toolFor(e.state.tool).release(e, button, x, y);
 }

@@ -33,6 +33,8 @@ const Tool& toolFor(int number)
     static const Marker marker;
     static const Eraser eraser;
     static const SketchPen sketch;
+    static const RegionFill fill;
+    static const RectangleSelect select;
     static const Tool none;
     switch (number) {
     case 1: return brush;
@@ -46,6 +48,8 @@ const Tool& toolFor(int number)
     case 10: return marker;
     case 11: return eraser;
     case 12: return sketch;
+    case FillTool: return fill;
+    case SelectTool: return select;
     default: return none;
     }
 }

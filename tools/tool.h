@@ -6,6 +6,11 @@ class Editor;
 
 // Button values: one button at a press or release, the held set at a move.
 enum MouseButton : int { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+enum ShiftKeys : int { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
+
+// The editing tools' numbers, after the painting tools'.
+inline constexpr int FillTool = 13;
+inline constexpr int SelectTool = 14;
 
 // A drawing tool: what a press, a move and a release paint. The stroke itself
 // (snapshot, flag, pen width, error trap) belongs to PointerInput. Each step

@@ -81,6 +81,23 @@ public:
     void move(Editor& e, int buttons, float x, float y) const override;
 };
 
+// A click fills the region around the pixel whose colours lie within the
+// tolerance of its colour, Shift+click every such pixel of the picture.
+class RegionFill final : public Tool {
+public:
+    void press(Editor& e, int button, float x, float y) const override;
+};
+
+// A drag marks a rectangle, a drag inside it moves its pixels, a drag on a
+// handle moves that side or corner; a press outside puts floating pixels
+// down and starts afresh.
+class RectangleSelect final : public Tool {
+public:
+    void press(Editor& e, int button, float x, float y) const override;
+    void move(Editor& e, int buttons, float x, float y) const override;
+    void release(Editor& e, int button, float x, float y) const override;
+};
+
 // Paint P over surface colour S with T percent of the paint.
 Colour blend(Colour paint, Colour surface, double transparency);
 

@@ -31,7 +31,7 @@ Editor* toolTarget()
 void selectTool(int tool)
 {
     if (Editor* e = target())
-        e->state.tool = tool;
+        e->chooseTool(tool);
 }
 
 } // namespace pictra
