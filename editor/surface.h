@@ -158,4 +158,11 @@ private:
     double m_height;
 };
 
+// Whatever happens in a handler or a command, its painting is reported
+// when it ends.
+struct FlushAtEnd {
+    Surface& surface;
+    ~FlushAtEnd() { surface.flush(); }
+};
+
 } // namespace pictra

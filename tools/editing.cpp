@@ -10,14 +10,6 @@
 
 namespace pictra {
 
-namespace {
-// Every command ends with its changes shown.
-struct FlushAtEnd {
-    Surface& surface;
-    ~FlushAtEnd() { surface.flush(); }
-};
-} // namespace
-
 void selectAll(Editor& e)
 {
     FlushAtEnd flush{e.surface};

@@ -8,14 +8,6 @@
 
 namespace pictra {
 
-namespace {
-// Whatever happens in a handler, its painting is reported when it ends.
-struct FlushAtEnd {
-    Surface& surface;
-    ~FlushAtEnd() { surface.flush(); }
-};
-} // namespace
-
 void PointerInput::picDraw_MouseDown(int button, int shift, float x, float y)
 {
     Editor& e = m_editor;
