@@ -250,7 +250,7 @@ while IFS='|' read -r -u 3 label how menu_keys shortcut operate expect; do
   check "the surface is still $width pixels wide after $label" [ "$(run_right)" = "$width" ]
 done 3<<'CASES'
 Advanced Background|title:Advanced Background|F10 Right Right b|ctrl+b|^slider.>End|push button=Mimic Oil paper;push button=Set Color 1;push button=Apply Stripes
-the tool chooser (Tools ▸ ToolBox)|title:Tools|F10 Right Right t|F1|-|push button=Water Color;push button=Brush;push button=Sketch Pen
+the tool chooser (Tools ▸ ToolBox)|title:Tools|F10 Right Right t|F1|-|push button=Water Color;push button=Brush;push button=Sketch Pen;push button=Fill;push button=Select
 Advanced Circle Tool|title:Advanced Circle Tool|F10 Right Right c|ctrl+u|^slider.>End|push button=Set Color 1;push button=Ok
 Signature|title:Signature|F10 Right Right s|ctrl+t|^check box.Bold>space|push button=Ok;check box=Bold;check box=Oblique;combo box=Font;combo box=Font size;text=Signature text
 Custom Colours|title:Custom Colours|F10 Right Right u|-|^text.Red>ctrl+a 2 0 0|push button=Apply;text=Red.*;scroll bar=Red.*
@@ -341,7 +341,7 @@ main_window || true
 keys F1
 check_within "F1 opens the tool chooser" 5 is_active title:Tools
 if [ "$ok" = 1 ]; then
-  tools='^push button\|(Water Color|Brush|Line|Ray lines|Circles|Color Picker|Marker|Eraser|Sketch Pen)\|'
+  tools='^push button\|(Water Color|Brush|Line|Ray lines|Circles|Color Picker|Marker|Eraser|Sketch Pen|Fill|Select)\|'
   check "the tool chooser's focus is on a tool" focus_on "$tools" 3
   first=$(focused)
   keys Down
