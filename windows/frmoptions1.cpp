@@ -4,6 +4,7 @@
 
 #include "extras/clicklabel.h"
 #include "extras/design.h"
+#include "extras/windows.h"
 #include "editor/fonts.h"
 #include "extras/artwork.h"
 
@@ -69,6 +70,7 @@ frmOptions1::frmOptions1(QWidget* parent)
     const QRect client(twipsToPixel(17910), twipsToPixel(1155), twipsToPixel(2520), twipsToPixel(4140));
     setGeometry(client);
     setFixedSize(client.size());
+    windows::keepOffTaskbar(this);
 }
 
 void frmOptions1::choose(int tool)

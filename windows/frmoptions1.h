@@ -7,7 +7,8 @@ namespace pictra {
 class ClickLabel;
 
 // The tool chooser "Tools": eleven tool names; a click writes that tool's
-// number and puts the window out of sight (hidden, not closed).
+// number and puts the window out of sight (hidden, not closed). It stays
+// off the taskbar.
 class frmOptions1 : public QWidget {
     Q_OBJECT
 public:
