@@ -27,8 +27,8 @@ QAccessibleInterface* accessibleWindow(const QString& className, QObject* object
     if (!w->isWindow() || object->inherits("QMainWindow") ||
         className != QLatin1String(object->metaObject()->className()))
         return nullptr;
-        return new QAccessibleWidget(w, object->inherits("pictra::Confirmation") ? QAccessible::Dialog
-                                                                              : QAccessible::Window);
+    const bool question = object->inherits("pictra::Confirmation") || object->inherits("QDialog");
+    return new QAccessibleWidget(w, question ? QAccessible::Dialog : QAccessible::Window);
 }
 
 std::vector<QPointer<QWidget>>& kept()
