@@ -1,39 +1,16 @@
 #include "document/x11clipboard.h"
 
+#include "extras/x11.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCoreApplication>
-#include <cstdlib>
-#include <memory>
 #include <utility>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace pictra {
 
 namespace {
-
-xcb_connection_t* x11Connection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <class Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <class Reply>
-Owned<Reply> owned(Reply* reply)
-{
-    return Owned<Reply>(reply, &std::free);
-}
-
-xcb_atom_t intern(xcb_connection_t* c, const QByteArray& name)
-{
-    const auto cookie = xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData());
-    const auto reply = owned(xcb_intern_atom_reply(c, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 // More than any picture file Open takes: an owner that sends more is cut off.
 constexpr qsizetype MostBytes = qsizetype(1) << 30;
@@ -42,7 +19,7 @@ constexpr qsizetype MostBytes = qsizetype(1) << 30;
 
 bool X11ClipboardRead::applies()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && x11Connection()
+    return QGuiApplication::platformName() == QLatin1String("xcb") && x11::connection()
            && !QGuiApplication::clipboard()->ownsClipboard();
 }
 
@@ -65,17 +42,17 @@ X11ClipboardRead::~X11ClipboardRead()
 
 void X11ClipboardRead::start(std::function<QString(const QStringList&)> choose, int limitMs)
 {
-    auto* c = x11Connection();
+    auto* c = x11::connection();
     if (!c || m_stage != Stage::Idle) {
         QTimer::singleShot(0, this, [this] { emit failed(); });
         return;
     }
     m_connection = c;
     m_choose = std::move(choose);
-    m_clipboard = intern(c, "CLIPBOARD");
-    m_targets = intern(c, "TARGETS");
-    m_incr = intern(c, "INCR");
-    m_property = intern(c, "PICTRA_PASTE");
+    m_clipboard = x11::atom(c, "CLIPBOARD");
+    m_targets = x11::atom(c, "TARGETS");
+    m_incr = x11::atom(c, "INCR");
+    m_property = x11::atom(c, "PICTRA_PASTE");
     // A window of the reader's own receives the answers: Qt's clipboard
     // takes no notice of them.
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -130,7 +107,7 @@ QByteArray X11ClipboardRead::takeProperty(quint32& type)
     type = XCB_ATOM_NONE;
     for (uint32_t offset = 0;;) {
         // At most 4 MB an answer; the rest in the next.
-        const auto reply = owned(xcb_get_property_reply(
+        const auto reply = x11::owned(xcb_get_property_reply(
             c, xcb_get_property(c, 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, offset, 1 << 20), nullptr));
         if (!reply)
             break;
@@ -164,7 +141,7 @@ void X11ClipboardRead::selectionNotified(quint32 property)
             cookies.push_back(xcb_get_atom_name(c, atoms[i]));
         QStringList offered;
         for (const xcb_get_atom_name_cookie_t& cookie : cookies)
-            if (const auto name = owned(xcb_get_atom_name_reply(c, cookie, nullptr)))
+            if (const auto name = x11::owned(xcb_get_atom_name_reply(c, cookie, nullptr)))
                 offered << QString::fromLatin1(xcb_get_atom_name_name(name.get()),
                                                xcb_get_atom_name_name_length(name.get()));
         m_format = m_choose(offered);
@@ -173,7 +150,7 @@ void X11ClipboardRead::selectionNotified(quint32 property)
             return;
         }
         m_stage = Stage::Data;
-        ask(intern(c, m_format.toLatin1()));
+        ask(x11::atom(c, m_format.toLatin1()));
     } else if (m_stage == Stage::Data) {
         if (type == m_incr) {
             // Too large for one property: it comes in parts, each announced

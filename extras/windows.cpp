@@ -1,6 +1,7 @@
 #include "extras/windows.h"
 
 #include "extras/clicklabel.h"
+#include "extras/x11.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 namespace pictra::windows {
@@ -25,8 +27,8 @@ QAccessibleInterface* accessibleWindow(const QString& className, QObject* object
     if (!w->isWindow() || object->inherits("QMainWindow") ||
         className != QLatin1String(object->metaObject()->className()))
         return nullptr;
-    return new QAccessibleWidget(w, object->inherits("pictra::Confirmation") ? QAccessible::Dialog
-                                                                              : QAccessible::Window);
+    const bool question = object->inherits("pictra::Confirmation") || object->inherits("QDialog");
+    return new QAccessibleWidget(w, question ? QAccessible::Dialog : QAccessible::Window);
 }
 
 std::vector<QPointer<QWidget>>& kept()
@@ -93,7 +95,54 @@ private:
                 w->setTransientParent(nullptr);
     }
 };
+
+// Writes the skip states into the window's _NET_WM_STATE while it is not
+// mapped yet, beside what is there: Qt merges its own states into the
+// property when it maps the window, and the window manager reads it then.
+class OffTaskbar : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A spontaneous show is the window manager's own (from minimised):
+        // the window is mapped already and keeps its states.
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType())
+            mark(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void mark(const QWidget& window)
+    {
+        xcb_connection_t* c = x11::connection();
+        if (!c || !window.isWindow() || !window.windowHandle())
+            return;
+        const auto id = xcb_window_t(window.windowHandle()->winId());
+        const xcb_atom_t state = x11::atom(c, "_NET_WM_STATE");
+        std::vector<xcb_atom_t> atoms;
+        const auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+        if (const auto reply = x11::owned(xcb_get_property_reply(c, cookie, nullptr));
+            reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            atoms.assign(held, held + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+        }
+        for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+            const xcb_atom_t a = x11::atom(c, name);
+            if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+                atoms.push_back(a);
+        }
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                            atoms.data());
+        xcb_flush(c);
+    }
+};
 } // namespace
+
+void keepOffTaskbar(QWidget* window)
+{
+    window->installEventFilter(new OffTaskbar(window));
+}
 
 void keep(QWidget* window)
 {

@@ -34,6 +34,13 @@ void unloadAll();           // before the application object goes away
 // when empty), and Enter clicks the push button that has the focus.
 void answerKeys(QWidget* window, std::function<void()> escape);
 
+// A utility window stays off the taskbar and the pager. On X11 the window
+// says so every time before it maps: Qt gives a tool window only its type,
+// which panels do not heed, and the window manager drops the state while
+// the window is hidden. Wayland's shell has no such request; there the
+// window belongs to the main window anyway.
+void keepOffTaskbar(QWidget* window);
+
 // Enter in any of the fields clicks `button`, the window's only button, as
 // in a dialog.
 void enterClicks(ClickLabel* button, std::initializer_list<QLineEdit*> fields);

@@ -194,7 +194,7 @@ TEST(ToolChooserDesign, IsAFixedToolWindowAtItsFixedPlace)
     frmOptions1* w = windows::loaded<frmOptions1>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Tools");
-    EXPECT_EQ(w->geometry(), QRect(1194, 77, 168, 228));
+    EXPECT_EQ(w->geometry(), QRect(1194, 77, 168, 276));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     EXPECT_EQ(w->windowType(), Qt::Tool); // kept out of the taskbar
     EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));

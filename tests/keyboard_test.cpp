@@ -275,6 +275,9 @@ TEST_F(Keyboard, TheToolChooserOpensFromTheSurfaceAndTakesArrowsAndEnter)
         {"F1", Qt::Key_F1, Qt::NoModifier},
         {"context-menu key", Qt::Key_Menu, Qt::NoModifier},
         {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+        // Each opening goes three entries further, down to the last.
+        {"F1 again", Qt::Key_F1, Qt::NoModifier},
+        {"F1 once more", Qt::Key_F1, Qt::NoModifier},
     };
     Form1& f = *main();
     for (const Case& c : openers) {
@@ -289,7 +292,8 @@ TEST_F(Keyboard, TheToolChooserOpensFromTheSurfaceAndTakesArrowsAndEnter)
         // Top to bottom, with the tools they choose.
         const std::pair<ClickLabel*, int> entries[] = {
             {tools->Label6, 9}, {tools->Label2, 1}, {tools->Label3, 2},  {tools->Label4, 3},  {tools->Label5, 4},
-            {tools->Label1, 8}, {tools->Label7, 10}, {tools->Label8, 11}, {tools->Label9, 12},
+            {tools->Label1, 8}, {tools->Label7, 10}, {tools->Label8, 11}, {tools->Label9, 12}, {tools->Label10, 13},
+            {tools->Label11, 14},
         };
         // The first entry the first time; the one chosen last after that.
         const auto at = std::find_if(std::begin(entries), std::end(entries),
@@ -306,6 +310,7 @@ TEST_F(Keyboard, TheToolChooserOpensFromTheSurfaceAndTakesArrowsAndEnter)
         EXPECT_EQ(f.editor().state.tool, (at + 2)->second);
         EXPECT_FALSE(tools->isVisible());
     }
+    EXPECT_EQ(f.editor().state.tool, 14) << "the walk did not reach the last entry";
 }
 
 // Runs what the keys do inside an event loop standing for the program's:

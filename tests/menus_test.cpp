@@ -203,24 +203,27 @@ TEST_F(Menus, TheToolChooserWritesTheToolAndHides)
     form.tbl->trigger();
     ASSERT_TRUE(chooserShown());
     frmOptions1& w = *chooser();
+    // Top to bottom, at their places in pixels: the last two below the nine.
     const struct {
         ClickLabel* entry;
         const char* text;
         int tool;
+        int top;
     } entries[] = {
-        {w.Label6, "Water Color", 9}, {w.Label2, "Brush", 1},        {w.Label3, "Line", 2},
-        {w.Label4, "Ray lines", 3},   {w.Label5, "Circles", 4},      {w.Label1, "Color Picker", 8},
-        {w.Label7, "Marker", 10},     {w.Label8, "Eraser", 11},      {w.Label9, "Sketch Pen", 12},
+        {w.Label6, "Water Color", 9, 8},  {w.Label2, "Brush", 1, 32},       {w.Label3, "Line", 2, 56},
+        {w.Label4, "Ray lines", 3, 80},   {w.Label5, "Circles", 4, 104},    {w.Label1, "Color Picker", 8, 128},
+        {w.Label7, "Marker", 10, 152},    {w.Label8, "Eraser", 11, 176},    {w.Label9, "Sketch Pen", 12, 200},
+        {w.Label10, "Fill", 13, 224},     {w.Label11, "Select", 14, 248},
     };
     EditorState& s = form.editor().state;
     s.selet = Colour::rgb(1, 2, 3);
     form.sizer->setText("77");
-    int lastTop = -1;
     for (const auto& e : entries) {
         SCOPED_TRACE(e.text);
         EXPECT_EQ(e.entry->text(), e.text);
-        EXPECT_GT(e.entry->y(), lastTop); // top to bottom as listed
-        lastTop = e.entry->y();
+        EXPECT_EQ(e.entry->y(), e.top);
+        EXPECT_EQ(e.entry->x(), 8);
+        EXPECT_LE(e.entry->y() + e.entry->fontMetrics().height(), w.height()) << "its text is cut off";
         s.tool = 5;
         form.tlbx->trigger();
         ASSERT_TRUE(w.isVisible());

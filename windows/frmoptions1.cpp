@@ -4,6 +4,7 @@
 
 #include "extras/clicklabel.h"
 #include "extras/design.h"
+#include "extras/windows.h"
 #include "editor/fonts.h"
 #include "extras/artwork.h"
 
@@ -48,6 +49,9 @@ frmOptions1::frmOptions1(QWidget* parent)
     Label7 = entry(this, "Label7", QStringLiteral("Marker"), 2280, 1815, 495);
     Label8 = entry(this, "Label8", QStringLiteral("Eraser"), 2640, 1815, 495);
     Label9 = entry(this, "Label9", QStringLiteral("Sketch Pen"), 3000, 1695, 495);
+    // Added below the nine, one step apart as they are; the window grows down.
+    Label10 = entry(this, "Label10", QStringLiteral("Fill"), 3360, 1215, 495);
+    Label11 = entry(this, "Label11", QStringLiteral("Select"), 3720, 1215, 495);
 
     connect(Label1, &ClickLabel::clicked, this, &frmOptions1::Label1_Click);
     connect(Label2, &ClickLabel::clicked, this, &frmOptions1::Label2_Click);
@@ -58,11 +62,15 @@ frmOptions1::frmOptions1(QWidget* parent)
     connect(Label7, &ClickLabel::clicked, this, &frmOptions1::Label7_Click);
     connect(Label8, &ClickLabel::clicked, this, &frmOptions1::Label8_Click);
     connect(Label9, &ClickLabel::clicked, this, &frmOptions1::Label9_Click);
+    connect(Label10, &ClickLabel::clicked, this, &frmOptions1::Label10_Click);
+    connect(Label11, &ClickLabel::clicked, this, &frmOptions1::Label11_Click);
 
-    // A fixed dialog whose client area opens at a fixed place on the screen.
-    const QRect client(twipsToPixel(17910), twipsToPixel(1155), twipsToPixel(2520), twipsToPixel(3420));
+    // A fixed dialog whose client area opens at a fixed place on the screen,
+    // with the same margin below the last entry as the nine had.
+    const QRect client(twipsToPixel(17910), twipsToPixel(1155), twipsToPixel(2520), twipsToPixel(4140));
     setGeometry(client);
     setFixedSize(client.size());
+    windows::keepOffTaskbar(this);
 }
 
 void frmOptions1::choose(int tool)

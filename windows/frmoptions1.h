@@ -6,8 +6,9 @@ namespace pictra {
 
 class ClickLabel;
 
-// The tool chooser "Tools": nine tool names; a click writes that tool's
-// number and puts the window out of sight (hidden, not closed).
+// The tool chooser "Tools": eleven tool names; a click writes that tool's
+// number and puts the window out of sight (hidden, not closed). It stays
+// off the taskbar.
 class frmOptions1 : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     ClickLabel* Label7; // "Marker"
     ClickLabel* Label8; // "Eraser"
     ClickLabel* Label9; // "Sketch Pen"
+    ClickLabel* Label10; // "Fill"
+    ClickLabel* Label11; // "Select"
 
     void Label1_Click() { choose(8); }
     void Label2_Click() { choose(1); }
@@ -32,6 +35,8 @@ public:
     void Label7_Click() { choose(10); }
     void Label8_Click() { choose(11); }
     void Label9_Click() { choose(12); }
+    void Label10_Click() { choose(13); }
+    void Label11_Click() { choose(14); }
 
 private:
     void choose(int tool);

@@ -5,7 +5,8 @@
 # menus' mnemonics open every secondary window, a control of it is
 # operated, Escape closes it without applying anything and gives the main
 # window back; a palette colour is picked for drawing and for the
-# background, a tool is chosen in the tool chooser, the surface's size is
+# background, a tool is chosen in the tool chooser (which stays off the
+# taskbar and the pager, also when shown again), the surface's size is
 # changed with "<<<" and through the menu, the New confirmation is answered
 # with Escape and with Tab and Enter, and the exit confirmation answers
 # Escape, brings the drawing back with N after Alt+F4 and ends the program
@@ -250,7 +251,7 @@ while IFS='|' read -r -u 3 label how menu_keys shortcut operate expect; do
   check "the surface is still $width pixels wide after $label" [ "$(run_right)" = "$width" ]
 done 3<<'CASES'
 Advanced Background|title:Advanced Background|F10 Right Right b|ctrl+b|^slider.>End|push button=Mimic Oil paper;push button=Set Color 1;push button=Apply Stripes
-the tool chooser (Tools ▸ ToolBox)|title:Tools|F10 Right Right t|F1|-|push button=Water Color;push button=Brush;push button=Sketch Pen
+the tool chooser (Tools ▸ ToolBox)|title:Tools|F10 Right Right t|F1|-|push button=Water Color;push button=Brush;push button=Sketch Pen;push button=Fill;push button=Select
 Advanced Circle Tool|title:Advanced Circle Tool|F10 Right Right c|ctrl+u|^slider.>End|push button=Set Color 1;push button=Ok
 Signature|title:Signature|F10 Right Right s|ctrl+t|^check box.Bold>space|push button=Ok;check box=Bold;check box=Oblique;combo box=Font;combo box=Font size;text=Signature text
 Custom Colours|title:Custom Colours|F10 Right Right u|-|^text.Red>ctrl+a 2 0 0|push button=Apply;text=Red.*;scroll bar=Red.*
@@ -337,11 +338,19 @@ else
 fi
 
 # --- The tool chooser ---------------------------------------------------
+# A utility window: the window manager is told to keep it off the taskbar
+# and the pager.
+off_taskbar() {
+  local states
+  states=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null) || return 1
+  [[ $states == *_NET_WM_STATE_SKIP_TASKBAR* && $states == *_NET_WM_STATE_SKIP_PAGER* ]]
+}
 main_window || true
 keys F1
 check_within "F1 opens the tool chooser" 5 is_active title:Tools
 if [ "$ok" = 1 ]; then
-  tools='^push button\|(Water Color|Brush|Line|Ray lines|Circles|Color Picker|Marker|Eraser|Sketch Pen)\|'
+  check "the tool chooser stays off the taskbar: $(xprop -id "$win" _NET_WM_STATE 2>&1)" off_taskbar "$win"
+  tools='^push button\|(Water Color|Brush|Line|Ray lines|Circles|Color Picker|Marker|Eraser|Sketch Pen|Fill|Select)\|'
   check "the tool chooser's focus is on a tool" focus_on "$tools" 3
   first=$(focused)
   keys Down
@@ -354,6 +363,17 @@ if [ "$ok" = 1 ]; then
   [ "$ok" = 1 ] || recover
   check_within "after the tool chooser the main window is active" 5 main_active
   [ "$ok" = 1 ] || recover
+  # Put away, it lost its states with the window manager; shown again, it
+  # must say them again.
+  main_window || true
+  keys F1
+  check_within "F1 shows the tool chooser again" 5 is_active title:Tools
+  if [ "$ok" = 1 ]; then
+    check "shown again, the tool chooser stays off the taskbar: $(xprop -id "$win" _NET_WM_STATE 2>&1)" off_taskbar "$win"
+    escape_closes "the tool chooser"
+  else
+    recover
+  fi
 else
   recover
 fi
