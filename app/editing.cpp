@@ -12,6 +12,7 @@
 #include "tools/editing.h"
 #include "tools/tool.h"
 #include "tools/transform.h"
+#include "windows/scalepicture.h"
 
 #include <QAction>
 #include <QFutureWatcher>
@@ -41,6 +42,7 @@ void Form1::buildEditingMenus()
     rotR = addEntry(pic, "rotR", QStringLiteral("Rotate &Right"));
     rotL = addEntry(pic, "rotL", QStringLiteral("Rotate &Left"));
     rot180 = addEntry(pic, "rot180", QStringLiteral("Rotate &180"));
+    scale = addEntry(pic, "scale", QStringLiteral("&Scale..."));
 
     connect(cut, &QAction::triggered, this, &Form1::cut_Click);
     connect(cpy, &QAction::triggered, this, &Form1::cpy_Click);
@@ -57,6 +59,7 @@ void Form1::buildEditingMenus()
     transformEntry(rotR, rotateRight);
     transformEntry(rotL, rotateLeft);
     transformEntry(rot180, rotate180);
+    connect(scale, &QAction::triggered, this, &Form1::scale_Click);
 
     // Keys act as the pointer for the tools that act at a point.
     picDraw->keyPointer = [this] {
@@ -150,6 +153,19 @@ void Form1::pst_Click()
 void Form1::del_Click()
 {
     edit([this] { deleteSelection(m_editor); });
+}
+
+void Form1::scale_Click()
+{
+    const Selection& s = m_editor.selection;
+    const QSize now = s.active() ? s.rect().size() : m_editor.surface.pixelSize();
+    const std::optional<ScaleChoice> choice = ScalePicture::ask(this, now);
+    if (!choice)
+        return;
+    const ScaleChoice to = *choice;
+    transformOnWorker([to](const QImage& pixels) {
+        return to.smooth ? scaleSmooth(pixels, to.size) : scaleNearest(pixels, to.size);
+    });
 }
 
 bool Form1::selectionKey(const QKeyEvent& key)

@@ -100,6 +100,7 @@ public:
     QAction* rotR;
     QAction* rotL;
     QAction* rot180;
+    QAction* scale;
     QMenu* tls;
     QAction* ads;
     QAction* tbl;
@@ -140,6 +141,7 @@ public:
     void cpy_Click();
     void pst_Click();
     void del_Click();
+    void scale_Click();
     void tbl_Click();
     void tlbx_Click();
     void adscir_Click();

@@ -5,8 +5,12 @@
 
 #include "editor/view.h"
 #include "tools/tool.h"
+#include "tools/transform.h"
+#include "windows/scalepicture.h"
 
 #include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -269,4 +273,57 @@ TEST_F(EditWindow, TheToleranceComesBackInTheNextRun)
     EXPECT_EQ(again.tolerance->text(), QStringLiteral("37"));
     EXPECT_EQ(again.editor().state.tolerance, QStringLiteral("37"));
     again.tolerance->setText(QStringLiteral("0"));
+}
+
+TEST_F(EditWindow, ScaleAsksThenScalesTheSelectionOrThePicture)
+{
+    Form1& f = *main();
+    const QRect block(10, 20, 40, 30);
+    struct Case {
+        const char* name;
+        bool selection;
+        double percent;
+        bool smooth;
+    };
+    const Case cases[]{
+        {"the picture, halved with smooth edges", false, 50, true},
+        {"a selection, doubled with hard edges", true, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.editor().bringPicture(start);
+        if (c.selection) {
+            f.editor().chooseTool(SelectTool);
+            f.editor().selection.mark(surface(), block);
+        }
+        ModalAnswers answers;
+        QSize asked;
+        answers.dialogAnswers.push_back([&](QDialog& d) {
+            auto* w = qobject_cast<ScalePicture*>(&d);
+            ASSERT_NE(w, nullptr);
+            w->percentBox->setValue(c.percent);
+            (c.smooth ? w->smoothEdges : w->hardEdges)->setChecked(true);
+            asked = w->choice().size;
+            w->accept();
+        });
+        QSignalSpy done(&f, &Form1::transformed);
+        f.scale->trigger();
+        ASSERT_TRUE(done.wait(5000));
+        const QImage source = c.selection ? start.copy(block) : start;
+        EXPECT_EQ(asked, QSize(qRound(source.width() * c.percent / 100), qRound(source.height() * c.percent / 100)));
+        const QImage scaled = c.smooth ? scaleSmooth(source, asked) : scaleNearest(source, asked);
+        if (c.selection) {
+            EXPECT_EQ(f.editor().selection.rect(), QRect(block.topLeft(), asked));
+            QImage expected = start.copy();
+            QPainter p(&expected);
+            p.fillRect(block, QColor(White));
+            p.drawImage(block.topLeft(), scaled);
+            p.end();
+            EXPECT_TRUE(sameImage(picture(), expected));
+        } else {
+            EXPECT_TRUE(sameImage(picture(), scaled));
+        }
+        f.und->trigger();
+        EXPECT_TRUE(sameImage(picture(), start));
+    }
 }

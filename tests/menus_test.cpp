@@ -71,7 +71,7 @@ TEST_F(Menus, TheMenuBarHasEveryEntryWithItsCaptionAndShortcut)
                            {"crop", "Cr&op to Selection", "Ctrl+Shift+X"}}},
         {"pic", "&Picture", {{"flipH", "Flip &Horizontal", ""}, {"flipV", "Flip &Vertical", ""},
                              {"rotR", "Rotate &Right", ""}, {"rotL", "Rotate &Left", ""},
-                             {"rot180", "Rotate &180", ""}}},
+                             {"rot180", "Rotate &180", ""}, {"scale", "&Scale...", ""}}},
         {"tls", "&Tools", {{"ads", "Advanced &Background", "Ctrl+B"}, {"tbl", "&ToolBox", ""},
                            {"adscir", "Advanced &Circle Tool", "Ctrl+U"}, {"tts", "&Signature", "Ctrl+T"},
                            {"sizey", "Brush Si&ze", ""}, {"oorig", "Brush &Orientation", ""},
