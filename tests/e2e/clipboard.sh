@@ -69,6 +69,12 @@ shows() {
   surface_shot part.png "$size"
   [ "$(differing "$1" "$work/part.png")" = 0 ]
 }
+# A paste floats as a selection, outlined on the surface: Escape puts it
+# down and takes the outline away (before the paste arrives it does nothing).
+put_down_shows() {
+  xdotool key Escape
+  shows "$1"
+}
 # Waits until the whole surface is as in $1.
 surface_is() {
   surface_shot now.png
@@ -102,10 +108,11 @@ echo "surface ${sw}x${sh} at $sx,$sy"
 convert -size "${sw}x${sh}" xc:white "$work/blank.png"
 surface_is "$work/blank.png" || fail "the surface is not blank at start"
 
-# 1. A PNG from xclip pastes pixel for pixel; beyond it the background.
+# 1. A PNG from xclip pastes pixel for pixel, at the top left shown; beyond
+# it the drawing (here the background).
 offer -t image/png -i "$work/files/opaque.png"
 xdotool key ctrl+v
-wait_for 10 shows "$work/files/opaque.png" || fail "Ctrl+V does not show opaque.png: $(differing "$work/files/opaque.png" "$work/part.png") pixels differ"
+wait_for 10 put_down_shows "$work/files/opaque.png" || fail "Ctrl+V does not show opaque.png: $(differing "$work/files/opaque.png" "$work/part.png") pixels differ"
 surface_shot after-paste.png
 [ "$(convert "$work/after-paste.png" -crop "$((sw - 300))x${sh}+300+0" +repage -format '%[fx:minima.r*minima.g*minima.b]' info:)" = 1 ] \
   || fail "right of the pasted picture the surface is not white"
@@ -119,7 +126,7 @@ echo "step 2: Ctrl+Z: the surface is blank again (0 differing pixels from white)
 # 3. Transparency is composed over white.
 offer -t image/png -i "$work/files/alpha.png"
 xdotool key ctrl+v
-wait_for 10 shows "$work/alpha-over-white.png" || fail "the transparent PNG is not shown over white"
+wait_for 10 put_down_shows "$work/alpha-over-white.png" || fail "the transparent PNG is not shown over white"
 echo "step 3: a PNG with transparent and half-transparent parts shows as ImageMagick flattens it over white: 0 differing pixels"
 
 # 3b. A picture of over a megabyte comes in parts (INCR): pasted whole.
@@ -127,13 +134,13 @@ convert -size 900x500 xc: +noise Random -depth 8 PNG24:"$work/files/noise.png"
 [ "$(stat -c %s "$work/files/noise.png")" -gt 1100000 ] || fail "noise.png is too small to come in parts"
 offer -t image/png -i "$work/files/noise.png"
 xdotool key ctrl+v
-wait_for 10 shows "$work/files/noise.png" || fail "the $(stat -c %s "$work/files/noise.png")-byte noise.png does not paste"
+wait_for 10 put_down_shows "$work/files/noise.png" || fail "the $(stat -c %s "$work/files/noise.png")-byte noise.png does not paste"
 echo "step 3b: a PNG of $(stat -c %s "$work/files/noise.png") bytes, sent in parts, shows with 0 differing pixels"
 
 # 4. Ctrl+C offers the surface's pixels as PNG (and BMP).
 offer -t image/png -i "$work/files/opaque.png"
 xdotool key ctrl+v
-wait_for 10 shows "$work/files/opaque.png" || fail "the second paste does not show opaque.png"
+wait_for 10 put_down_shows "$work/files/opaque.png" || fail "the second paste does not show opaque.png"
 xdotool key ctrl+c
 wait_for 10 sh -c "! kill -0 $owner 2>/dev/null" || fail "xclip still owns the clipboard after Ctrl+C"
 targets=$(xclip -o -selection clipboard -t TARGETS)
@@ -151,7 +158,7 @@ wait_for 10 surface_is "$work/blank.png" || fail "three undos do not give the bl
 printf 'file://%s\r\n' "$work/files/notes.txt" "$work/files/listed.png" >"$work/list"
 offer -t text/uri-list -i "$work/list"
 xdotool key ctrl+v
-wait_for 10 shows "$work/files/listed.png" || fail "a copied file list does not paste listed.png"
+wait_for 10 put_down_shows "$work/files/listed.png" || fail "a copied file list does not paste listed.png"
 shown '^Error' && fail "the file list showed an error box"
 echo "step 5: text/uri-list of notes.txt and listed.png: listed.png shows with 0 differing pixels, no box"
 
@@ -212,7 +219,7 @@ sleep 2
 start_app
 offer -t image/png -i "$work/files/listed.png"
 xdotool key ctrl+v
-wait_for 10 shows "$work/files/listed.png" || fail "with the manager running, Ctrl+V does not paste listed.png"
+wait_for 10 put_down_shows "$work/files/listed.png" || fail "with the manager running, Ctrl+V does not paste listed.png"
 surface_shot kept.png
 xdotool key ctrl+c
 wait_for 10 sh -c "! kill -0 $owner 2>/dev/null" || fail "xclip still owns the clipboard after Ctrl+C"

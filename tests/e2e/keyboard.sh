@@ -250,14 +250,14 @@ while IFS='|' read -r -u 3 label how menu_keys shortcut operate expect; do
   check "the surface is still white after $label" surface_white
   check "the surface is still $width pixels wide after $label" [ "$(run_right)" = "$width" ]
 done 3<<'CASES'
-Advanced Background|title:Advanced Background|F10 Right Right b|ctrl+b|^slider.>End|push button=Mimic Oil paper;push button=Set Color 1;push button=Apply Stripes
-the tool chooser (Tools ▸ ToolBox)|title:Tools|F10 Right Right t|F1|-|push button=Water Color;push button=Brush;push button=Sketch Pen;push button=Fill;push button=Select
-Advanced Circle Tool|title:Advanced Circle Tool|F10 Right Right c|ctrl+u|^slider.>End|push button=Set Color 1;push button=Ok
-Signature|title:Signature|F10 Right Right s|ctrl+t|^check box.Bold>space|push button=Ok;check box=Bold;check box=Oblique;combo box=Font;combo box=Font size;text=Signature text
-Custom Colours|title:Custom Colours|F10 Right Right u|-|^text.Red>ctrl+a 2 0 0|push button=Apply;text=Red.*;scroll bar=Red.*
-Options (Tools ▸ Change Dimensions)|title:Options|F10 Right Right d|-|^text.Width>ctrl+a 6 0 0 0|push button=Apply;text=Width.*;text=Height.*
-the preview|size:1366x768|F10 Right Right Right p|F5|^slider.>End|push button=Back
-the tool chooser (View ▸ ToolBox)|title:Tools|F10 Right Right Right t|F1|-|push button=Marker
+Advanced Background|title:Advanced Background|F10 Right Right Right b|ctrl+b|^slider.>End|push button=Mimic Oil paper;push button=Set Color 1;push button=Apply Stripes
+the tool chooser (Tools ▸ ToolBox)|title:Tools|F10 Right Right Right t|F1|-|push button=Water Color;push button=Brush;push button=Sketch Pen;push button=Fill;push button=Select
+Advanced Circle Tool|title:Advanced Circle Tool|F10 Right Right Right c|ctrl+u|^slider.>End|push button=Set Color 1;push button=Ok
+Signature|title:Signature|F10 Right Right Right s|ctrl+t|^check box.Bold>space|push button=Ok;check box=Bold;check box=Oblique;combo box=Font;combo box=Font size;text=Signature text
+Custom Colours|title:Custom Colours|F10 Right Right Right u|-|^text.Red>ctrl+a 2 0 0|push button=Apply;text=Red.*;scroll bar=Red.*
+Options (Tools ▸ Change Dimensions)|title:Options|F10 Right Right Right d|-|^text.Width>ctrl+a 6 0 0 0|push button=Apply;text=Width.*;text=Height.*
+the preview|size:1366x768|F10 Right Right Right Right p|F5|^slider.>End|push button=Back
+the tool chooser (View ▸ ToolBox)|title:Tools|F10 Right Right Right Right t|F1|-|push button=Marker
 About|size:652x381|alt+h a|-|-|push button=Back
 the Open dialog|title:Open|F10 o|ctrl+o|-|-
 the Save as dialog|title:Save as|F10 a|-|-|-
@@ -267,7 +267,7 @@ CASES
 for entry in "z|Brush Size|Size" "o|Brush Orientation|Angle"; do
   IFS='|' read -r letter caption field <<<"$entry"
   main_window || true
-  keys F10 Right Right "$letter"
+  keys F10 Right Right Right "$letter"
   check_within "Tools ▸ $caption focuses the $field field" 5 focus_is "^text\|$field\|"
   keys Escape Escape
 done
@@ -275,7 +275,7 @@ done
 # The music player: its file dialog first; Escape cancels it and the
 # player shows; Escape hides the player.
 main_window || true
-keys F10 Right Right e
+keys F10 Right Right Right e
 if within 10 is_active "title:Select Your Music File"; then
   check "Tools ▸ Entertainment opens the music dialog" true
   keys Escape
@@ -427,7 +427,7 @@ fi
 surface_colour=${background:-#FFFFFF}
 sized() { [ "$(run_right)" = 400 ] && [ "$(run_down)" = 300 ]; }
 main_window || true
-keys F10 Right Right d
+keys F10 Right Right Right d
 check_within "Tools ▸ Change Dimensions opens Options" 5 is_active title:Options
 if [ "$ok" = 1 ]; then
   check "Tab reaches Width" focus_on '^text\|Width' 6
