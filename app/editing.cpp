@@ -9,22 +9,19 @@
 #include "editor/twips.h"
 #include "extras/errortrap.h"
 #include "extras/flatfield.h"
+#include "extras/worker.h"
 #include "tools/editing.h"
 #include "tools/tool.h"
 #include "tools/transform.h"
 #include "windows/scalepicture.h"
 
 #include <QAction>
-#include <QFutureWatcher>
-#include <QProgressDialog>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <memory>
 
 namespace pictra {
 
@@ -97,37 +94,19 @@ void Form1::edit(const std::function<void()>& command)
 
 void Form1::transformOnWorker(const std::function<QImage(const QImage&)>& transform)
 {
-    // One at a time; the progress window keeps the user from starting another.
-    if (m_transforming)
-        return;
     const QImage source = transformSource(m_editor);
     const quint64 changes = m_editor.surface.changeCount();
-    m_transforming = new QFutureWatcher<QImage>(this);
-    auto* progress = new QProgressDialog(QStringLiteral("Working on the picture..."), QStringLiteral("Cancel"), 0, 0, this);
-    progress->setObjectName(QStringLiteral("transformProgress"));
-    progress->setWindowTitle(QStringLiteral("Picture"));
-    progress->setAccessibleName(QStringLiteral("Working on the picture"));
-    progress->setWindowModality(Qt::WindowModal);
-    // Shown only for work that lasts.
-    progress->setMinimumDuration(500);
-    progress->setValue(0);
-    auto cancelled = std::make_shared<bool>(false);
-    const auto cancel = [cancelled] { *cancelled = true; };
-    connect(progress, &QProgressDialog::canceled, this, cancel);
-    connect(progress, &QDialog::rejected, this, cancel);
-    connect(m_transforming, &QFutureWatcherBase::finished, this, [this, progress, changes, cancelled] {
-        QFutureWatcher<QImage>* done = std::exchange(m_transforming, nullptr);
-        done->deleteLater();
-        progress->hide();
-        progress->deleteLater();
-        // A cancelled one, or one the picture changed under, is dropped.
-        if (*cancelled || m_editor.surface.changeCount() != changes)
-            return;
-        const QImage result = done->result();
-        edit([&] { applyTransform(m_editor, result); });
-        emit transformed();
-    });
-    m_transforming->setFuture(QtConcurrent::run([source, transform] { return transform(source); }));
+    worker::run<QImage>(
+        this, "transformProgress", QStringLiteral("Working on the picture"),
+        [source, transform] { return transform(source); },
+        [this, changes](const QImage& result) {
+            // One the picture changed under meanwhile (another transform
+            // among them) is dropped.
+            if (m_editor.surface.changeCount() != changes)
+                return;
+            edit([&] { applyTransform(m_editor, result); });
+            emit transformed();
+        });
 }
 
 void Form1::cut_Click()

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QRectF>
 #include <QSizeF>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QTimer>
 #include <array>
@@ -212,7 +211,6 @@ private:
     bool selectionKey(const QKeyEvent& key);
     // Runs an editing command, its failure in the error box.
     void edit(const std::function<void()>& command);
-    QFutureWatcher<QImage>* m_transforming = nullptr;
 
     ClickLabel* m_client; // the window's own background
     // The room the layout rule gives the surface (twips); a side the

@@ -1,9 +1,6 @@
 #include "document/clipboard.h"
 
 #include "document/picturefile.h"
-#include "editor/editor.h"
-#include "editor/surface.h"
-#include "tools/editing.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -17,11 +14,11 @@ namespace pictra {
 
 namespace {
 
-void openBytes(Editor& editor, QByteArray bytes)
+QImage readBytes(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    pasteAsSelection(editor, readPicture(buffer, ClipboardName, WholePicture));
+    return readPicture(buffer, ClipboardName, WholePicture);
 }
 
 // A regular file whose content Open recognises as a picture. Only regular
@@ -59,16 +56,14 @@ QString pasteFormat(const QStringList& offered, bool ownCopy)
     return offered.contains(files) ? files : QString();
 }
 
-bool pasteData(Editor& editor, const QString& format, const QByteArray& bytes)
+std::optional<QImage> readPasted(const QString& format, const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return false;
-    if (format.startsWith(u"image/")) {
-        openBytes(editor, bytes);
-        return true;
-    }
+        return std::nullopt;
+    if (format.startsWith(u"image/"))
+        return readBytes(bytes);
     if (format != QStringLiteral("text/uri-list"))
-        return false;
+        return std::nullopt;
     QStringList files;
     for (const QByteArray& line : bytes.split('\n')) {
         const QByteArray entry = line.trimmed();
@@ -78,26 +73,25 @@ bool pasteData(Editor& editor, const QString& format, const QByteArray& bytes)
             files << url.toLocalFile();
     }
     if (files.isEmpty())
-        return false;
+        return std::nullopt;
     QString chosen = files.constFirst();
     for (const QString& file : files)
         if (isPictureFile(file)) {
             chosen = file;
             break;
         }
-    pasteAsSelection(editor, readPicture(chosen, WholePicture));
-    return true;
+    return readPicture(chosen, WholePicture);
 }
 
-bool pastePicture(Editor& editor, const QMimeData* data)
+std::pair<QString, QByteArray> pastedData(const QMimeData* data)
 {
     if (!data)
-        return false;
+        return {};
     // Each question goes to the clipboard's owner, who may answer late or
     // never: only the formats and one format's data are asked for.
     const QString format = pasteFormat(data->formats());
     if (format.isEmpty())
-        return false;
+        return {};
     // This program's own copy is held as an image, not as bytes: it is
     // written out losslessly (uncompressed, quickly) and read back as any
     // other, so that one path decides what reaches the surface.
@@ -109,10 +103,9 @@ bool pastePicture(Editor& editor, const QMimeData* data)
         QImageWriter writer(&buffer, "png");
         writer.setQuality(100); // no compression
         writer.write(image);
-        openBytes(editor, std::move(bytes));
-        return true;
+        return {QStringLiteral("image/png"), bytes};
     }
-    return pasteData(editor, format, data->data(format));
+    return {format, data->data(format)};
 }
 
 } // namespace pictra

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <optional>
+#include <utility>
 
 class QClipboard;
-class QImage;
 class QMimeData;
 
 namespace pictra {
-
-class Editor;
-class Surface;
 
 // Names the clipboard's picture in the error descriptions, as a path names a file.
 inline const QString ClipboardName = QStringLiteral("Clipboard");
@@ -24,16 +24,17 @@ void copyPicture(const QImage& picture, QClipboard& clipboard);
 // list of files. Empty when none is offered.
 QString pasteFormat(const QStringList& offered, bool ownCopy = true);
 
-// Paste of another program's data in that format: a picture's bytes are
-// read as a file's are; a list of files (a file manager's copy) pastes its
-// first picture file, or reads the first file when none is one, so that
-// Open's refusal tells why. Returns false, changing nothing, when the data hold
-// neither; a picture that cannot be read throws AppError and changes
-// nothing.
-bool pasteData(Editor& editor, const QString& format, const QByteArray& bytes);
+// What a paste of data in that format brings, read on a worker: a
+// picture's bytes are read as a file's are; a list of files (a file
+// manager's copy) brings its first picture file, or the first file when
+// none is one, so that Open's refusal tells why. Nothing when the data
+// hold neither; a picture that cannot be read throws AppError.
+std::optional<QImage> readPasted(const QString& format, const QByteArray& bytes);
 
-// Paste: what the clipboard holds, read as Open reads a file, floats as a
-// selection (editing.h); the clipboard is asked for one format's data only.
-bool pastePicture(Editor& editor, const QMimeData* data);
+// The format a paste takes from the clipboard's data and that format's
+// bytes, asking the clipboard for one format's data only; the program's own
+// copy, held as an image, is written out losslessly to be read as any other.
+// Empty when nothing is offered that a paste takes.
+std::pair<QString, QByteArray> pastedData(const QMimeData* data);
 
 } // namespace pictra

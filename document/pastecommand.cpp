@@ -4,6 +4,8 @@
 #include "document/x11clipboard.h"
 #include "editor/errors.h"
 #include "extras/errortrap.h"
+#include "extras/worker.h"
+#include "tools/editing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,17 +13,45 @@
 
 namespace pictra {
 
+namespace {
+struct Pasted {
+    std::optional<QImage> picture;
+    std::optional<AppError> error;
+};
+
+// Read on a worker as Open reads a file, then floated onto the surface.
+void readAndPaste(QWidget* window, Editor& editor, const QString& format, const QByteArray& bytes)
+{
+    worker::run<Pasted>(
+        window, "pasteProgress", QStringLiteral("Pasting"),
+        [format, bytes] {
+            Pasted pasted;
+            try {
+                pasted.picture = readPasted(format, bytes);
+            } catch (const AppError& error) {
+                pasted.error = error;
+            }
+            return pasted;
+        },
+        [window, &editor](const Pasted& pasted) {
+            try {
+                if (pasted.error)
+                    throw *pasted.error;
+                if (pasted.picture)
+                    pasteAsSelection(editor, *pasted.picture);
+            } catch (const AppError& error) {
+                showErrorTrap(window, error);
+            }
+        });
+}
+} // namespace
+
 void pasteClipboard(QWidget* window, Editor& editor)
 {
-    const auto underTrap = [window](auto&& paste) {
-        try {
-            paste();
-        } catch (const AppError& error) {
-            showErrorTrap(window, error);
-        }
-    };
     if (!X11ClipboardRead::applies()) {
-        underTrap([&] { pastePicture(editor, QGuiApplication::clipboard()->mimeData()); });
+        const auto [format, bytes] = pastedData(QGuiApplication::clipboard()->mimeData());
+        if (!format.isEmpty())
+            readAndPaste(window, editor, format, bytes);
         return;
     }
     delete window->findChild<X11ClipboardRead*>(QString(), Qt::FindDirectChildrenOnly);
@@ -29,9 +59,9 @@ void pasteClipboard(QWidget* window, Editor& editor)
     auto* read = new X11ClipboardRead(window);
     QObject::connect(read, &X11ClipboardRead::failed, read, &QObject::deleteLater);
     QObject::connect(read, &X11ClipboardRead::arrived, window,
-                     [read, &editor, underTrap](const QString& format, const QByteArray& bytes) {
+                     [read, window, &editor](const QString& format, const QByteArray& bytes) {
                          read->deleteLater();
-                         underTrap([&] { pasteData(editor, format, bytes); });
+                         readAndPaste(window, editor, format, bytes);
                      });
     read->start([](const QStringList& offered) { return pasteFormat(offered, false); }, PasteLimitMs);
 }

@@ -10,10 +10,11 @@ class Editor;
 // the paste gives up and the drawing stays as it was.
 inline constexpr int PasteLimitMs = 2000;
 
-// Edit ▸ Paste of a main window: the clipboard's picture put on the surface
-// as Open puts a file's, a refusal in the error box. On X11 another
-// program's clipboard is read while the window runs on (x11clipboard.h); a
-// new paste gives up one still waiting.
+// Edit ▸ Paste of a main window: the clipboard's picture, read on a worker
+// as Open reads a file's (a progress window past half a second, whose
+// Escape drops it), floats as a selection; a refusal shows in the error
+// box. On X11 another program's clipboard is read while the window runs on
+// (x11clipboard.h); a new paste gives up one still waiting.
 void pasteClipboard(QWidget* window, Editor& editor);
 
 } // namespace pictra

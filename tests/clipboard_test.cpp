@@ -63,11 +63,7 @@ protected:
 
     static void put(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
     // Edit > Paste, its boxes answered.
-    void paste()
-    {
-        main()->pst->trigger();
-        QCoreApplication::processEvents();
-    }
+    void paste() { pasteAndWait(); }
     // A paste is one undo step: undo gives the drawing before it, redo the paste again.
     void expectOneUndoStep()
     {
@@ -371,12 +367,13 @@ TEST_F(Clipboard, TheSurfaceAndTheMenuCopyAndPasteThePicture)
          [](Qt::Key key) {
              main()->picDraw->setFocus();
              QTest::keyClick(main()->picDraw, key, Qt::ControlModifier);
+             waitForWorker("pasteProgress");
          }},
         {"the menu while a field has the focus",
          [](Qt::Key key) {
              main()->sizer->setFocus();
              (key == Qt::Key_C ? main()->cpy : main()->pst)->trigger();
-             QCoreApplication::processEvents();
+             waitForWorker("pasteProgress");
          }},
     };
     for (const auto& way : ways) {

@@ -600,7 +600,7 @@ TEST_F(Document, SaveWritesTheWholePictureWhateverTheWindowShows)
          [&](ModalAnswers& a) {
              QGuiApplication::clipboard()->setImage(large);
              a.buttons.push_back(QMessageBox::Yes);
-             main()->pst->trigger();
+             pasteAndWait();
              ASSERT_EQ(a.boxes.size(), 1u);
              EXPECT_EQ(a.boxes[0].title, QStringLiteral("Paste"));
              a.boxes.clear();

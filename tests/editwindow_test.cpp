@@ -99,6 +99,7 @@ TEST_F(EditWindow, KeysAloneSelectMoveCutPasteAndPutDown)
              EXPECT_TRUE(sameImage(picture(), white));
              EXPECT_TRUE(sameImage(QGuiApplication::clipboard()->image(), start));
              key(Qt::Key_V, Qt::ControlModifier);
+             waitForWorker("pasteProgress");
              key(Qt::Key_Return);
          },
          [&] { return start; }},

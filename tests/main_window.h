@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,6 +49,20 @@ protected:
         surface().setForeColor(Colour::rgb(255, 0, 0));
         surface().line(20 * 15, y * 15, 120 * 15, y * 15, Colour::rgb(255, 0, 0));
         surface().flush();
+    }
+
+    // Work a command does on a worker (a paste's reading, a transform) has
+    // ended once its progress window is gone.
+    static void waitForWorker(const char* progress)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!main()->findChild<QProgressDialog*>(QLatin1String(progress)), 10000);
+        QCoreApplication::processEvents();
+    }
+    // Edit ▸ Paste, up to the picture put in place.
+    static void pasteAndWait()
+    {
+        main()->pst->trigger();
+        waitForWorker("pasteProgress");
     }
 
     // Runs a file command with the dialog answered by name ("" cancels) and

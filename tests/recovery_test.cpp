@@ -572,7 +572,7 @@ TEST_F(RecoveryCopies, EveryWholePictureChangeIsRecorded)
         {"redo", [] { main()->red->trigger(); }, false, false},
         {"paste", [&] {
              QGuiApplication::clipboard()->setImage(pasted);
-             main()->pst->trigger();
+             pasteAndWait();
          }},
         {"a narrower surface", [] { main()->Slider1->setValue(main()->Slider1->value() - 3000); }},
         {"a wider one again", [] { main()->Slider1->setValue(main()->Slider1->value() + 3000); }},
