@@ -272,13 +272,14 @@ void FileCommands::readInBackground(const QString& path)
             return; // replaced by a newer Open
         m_reading.reset();
         endProgress();
-        const ReadResult result = watcher->result();
+        // Taken, not copied: the picture read becomes the raster itself.
+        ReadResult result = watcher->future().takeResult();
         // A cancelled read leaves the drawing as it was.
         if (!reading->cancelled) {
             try {
                 if (result.error)
                     throw *result.error;
-                m_editor.bringPicture(result.picture);
+                m_editor.bringPicture(std::move(result.picture));
                 m_ownFile = QFileInfo(path).canonicalFilePath();
                 recent::add(path);
                 emit pictureOpened();

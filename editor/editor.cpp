@@ -83,11 +83,11 @@ void Editor::takeUndoSnapshot(Keep keep)
     ring.takeSnapshot(surface, state.redoCounter);
 }
 
-void Editor::bringPicture(const QImage& picture)
+void Editor::bringPicture(QImage picture)
 {
     takeUndoSnapshot();
     selection.forget();
-    surface.bringPicture(picture, roomSource ? roomSource() : QSize());
+    surface.bringPicture(std::move(picture), roomSource ? roomSource() : QSize());
     if (pictureBrought)
         pictureBrought();
 }

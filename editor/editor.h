@@ -78,7 +78,7 @@ public:
     void takeUndoSnapshot(Keep keep = Keep::Nothing);
     // Open, Paste and a restore: the picture, whole, replaces the drawing,
     // which is kept for undo first.
-    void bringPicture(const QImage& picture);
+    void bringPicture(QImage picture);
     // The same for a snapshot, at its own size.
     void bringPicture(const Picture& picture);
     void undo();

@@ -428,13 +428,17 @@ void Surface::setPicture(const Picture& picture)
 void Surface::takeBlankRaster(QSize size)
 {
     // Allocated first: a picture that does not fit leaves the drawing as it was.
-    QImage raster = unfilledImage(size);
+    takeRaster(unfilledImage(size), size, true);
+}
+
+void Surface::takeRaster(QImage raster, QSize size, bool blank)
+{
     flush();
     forgetTiles();
     m_store = QImage();
     m_blankTiles.clear();
     m_image = std::move(raster);
-    m_blank = !m_image.isNull();
+    m_blank = blank && !m_image.isNull();
     m_blankFill = m_backColor.resolve();
     m_width = pixelsToTwips(size.width());
     m_height = pixelsToTwips(size.height());
@@ -456,8 +460,25 @@ void Surface::bringPicture(const QImage& picture, QSize least)
             // Transparent parts and the rest of the room show the background.
             QPainter(&pixels()).drawImage(QPoint(0, 0), picture);
         }
-        touch(m_image.rect());
     }
+    keepBroughtPicture();
+}
+
+void Surface::bringPicture(QImage&& picture, QSize least)
+{
+    // An opaque picture, held nowhere else, that covers the room becomes
+    // the raster itself: opening a large picture copies none of it.
+    const QSize size = picture.size();
+    if (picture.format() != QImage::Format_RGB32 || size.expandedTo(least) != size || !picture.isDetached() ||
+        size.isEmpty())
+        return bringPicture(static_cast<const QImage&>(picture), least);
+    takeRaster(std::move(picture), size, false);
+    keepBroughtPicture();
+}
+
+void Surface::keepBroughtPicture()
+{
+    touch(m_image.rect());
     flush();
     // What a new background colour draws again: the raster, shared, until the
     // first snapshot, then that snapshot's tiles, which the undo ring shares.

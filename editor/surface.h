@@ -73,6 +73,7 @@ public:
     // size, grown to `least`, and shows the picture (transparent parts on
     // the background colour). Nothing of the drawing before is kept.
     void bringPicture(const QImage& picture, QSize least);
+    void bringPicture(QImage&& picture, QSize least);
     // A snapshot put back at its own size, with what it kept beyond it.
     void restore(const Picture& picture);
     Colour backColor() const { return m_backColor; }
@@ -123,6 +124,10 @@ private:
     void resizeRaster(QSize pixels);
     // A blank raster of this size in place of the drawing, beyond included.
     void takeBlankRaster(QSize pixels);
+    // This raster in place of the drawing; `blank` while its pixels are unwritten.
+    void takeRaster(QImage raster, QSize pixels, bool blank);
+    // After a brought picture: shown, and kept for a new background colour.
+    void keepBroughtPicture();
     void clearTo(QRgb fill);
     void forgetTiles();
     bool fitsAsTiles(const Picture& picture) const;

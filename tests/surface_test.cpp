@@ -1,3 +1,4 @@
+#include "editor/rasterimage.h"
 #include "editor/surface.h"
 #include "test_util.h"
 
@@ -509,4 +510,49 @@ TEST(Surface, ARestoredSnapshotBringsItsSizeBack)
     EXPECT_EQ(s.image(), small);
     s.restore(large);
     EXPECT_EQ(s.image(), filled(QSize(300, 200), qRgb(9, 9, 9)));
+}
+
+// Open hands its read picture over: an opaque one that covers the room and
+// is held nowhere else becomes the raster without a copy; any other is
+// copied in, grown to the room on the background colour.
+TEST(Surface, ABroughtPictureIsTakenOverOnlyWhenNothingElseHoldsIt)
+{
+    const auto picture = [](QSize size) {
+        QImage p = newRasterImage(size);
+        p.fill(qRgb(10, 20, 30));
+        p.setPixel(size.width() - 1, size.height() - 1, qRgb(200, 100, 0));
+        return p;
+    };
+    const struct {
+        const char* name;
+        QSize size;
+        QSize room;
+        bool heldElsewhere;
+        bool takenOver;
+    } cases[]{
+        {"covers the room", {60, 40}, {50, 40}, false, true},
+        {"held by its reader too", {60, 40}, {50, 40}, true, false},
+        {"smaller than the room", {60, 40}, {70, 40}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(100 * 15, 100 * 15);
+        QImage p = picture(c.size);
+        const QImage kept = c.heldElsewhere ? p : QImage();
+        const uchar* bits = p.constBits();
+        s.bringPicture(std::move(p), c.room);
+        EXPECT_EQ(s.raster().constBits() == bits, c.takenOver);
+        const QSize size = c.size.expandedTo(c.room);
+        ASSERT_EQ(s.pixelSize(), size);
+        const QImage shown = s.image();
+        EXPECT_EQ(shown.pixel(0, 0), qRgb(10, 20, 30));
+        EXPECT_EQ(shown.pixel(c.size.width() - 1, c.size.height() - 1), qRgb(200, 100, 0));
+        EXPECT_EQ(shown.pixel(size.width() - 1, 0), size.width() > c.size.width() ? qRgb(255, 255, 255) : qRgb(10, 20, 30));
+        // Drawn on afterwards, the snapshot before keeps the picture as brought.
+        const Picture before = s.snapshot();
+        s.line(0, 0, 15 * 5, 0, Colour::rgb(0, 0, 0));
+        s.flush();
+        EXPECT_EQ(before.toImage().pixel(2, 0), qRgb(10, 20, 30));
+        EXPECT_EQ(s.image().pixel(2, 0), qRgb(0, 0, 0));
+    }
 }
