@@ -22,6 +22,8 @@ import subprocess
 import sys
 from collections import deque
 
+from coords import read_bmp
+
 WIDTH, HEIGHT = 600, 400
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
@@ -69,23 +71,6 @@ def write_bmp(path, rows):
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + data)
-
-
-def read_bmp(path):
-    data = open(path, "rb").read()
-    if data[:2] != b"BM":
-        sys.exit("%s: no bitmap" % path)
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
-    if bits != 24:
-        sys.exit("%s: %d bits a pixel, not 24" % (path, bits))
-    stride = (width * 3 + 3) // 4 * 4
-    rows = []
-    for y in range(abs(height)):
-        start = offset + (abs(height) - 1 - y if height > 0 else y) * stride
-        line = data[start:start + width * 3]
-        rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 3)])
-    return rows
 
 
 def screen(shot):
@@ -147,7 +132,8 @@ def move(rows, x, y, w, h, tx, ty):
 
 
 def check(path, steps):
-    saved = read_bmp(path)
+    width, _, lines = read_bmp(path)
+    saved = [[tuple(line[i:i + 3]) for i in range(0, 3 * width, 3)] for line in lines]
     height, width = len(saved), len(saved[0])
     if width < WIDTH or height < HEIGHT:
         sys.exit("saved %dx%d, smaller than the %dx%d picture" % (width, height, WIDTH, HEIGHT))

@@ -81,19 +81,6 @@ cross_to() {
   arrows "$1" "$2"
 }
 
-save() {
-  xdotool key ctrl+s
-  # The name field holds the opened file's name: typed over.
-  local dialog
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save$' | head -n1) || true
-  [ -n "$dialog" ] || fail "no Save dialog"
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  sleep 0.5
-  xdotool key ctrl+a
-  answer_dialog Save "$1"
-  wait_for 20 test -s "$work/files/$1.jpg" || fail "Save wrote no $1.jpg"
-  sleep 1
-}
 
 # --- 1. Keys alone ------------------------------------------------------
 # The pointer rests on the screen's corner, off the surface, from before the start.

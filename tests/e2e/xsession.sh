@@ -111,6 +111,20 @@ answer_dialog() {
   done
   fail "the $title dialog did not take $name"
 }
+# Ctrl+S with the name $1 typed over what the name field holds; waits for
+# the bitmap it writes, $work/files/$1.jpg.
+save() {
+  xdotool key ctrl+s
+  local dialog
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save$' | head -n1) || true
+  [ -n "$dialog" ] || fail "no Save dialog"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  xdotool key ctrl+a
+  answer_dialog Save "$1"
+  wait_for 20 test -s "$work/files/$1.jpg" || fail "Save wrote no $1.jpg"
+  sleep 1
+}
 # Clicks at a point of the client area of the window titled $1.
 click_in() {
   local w x y

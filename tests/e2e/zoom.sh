@@ -89,19 +89,6 @@ done
 xdotool mouseup 1
 sleep 0.5
 
-save() {
-  xdotool key ctrl+s
-  # The name field holds the last name: typed over.
-  local dialog
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save$' | head -n1) || true
-  [ -n "$dialog" ] || fail "no Save dialog"
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  sleep 0.5
-  xdotool key ctrl+a
-  answer_dialog Save "$1"
-  wait_for 20 test -s "$work/files/$1.jpg" || fail "Save wrote no $1.jpg"
-  sleep 1
-}
 save drawn
 $coords check "$work/files/drawn.jpg" 3000 2000 "$p0x" "$p0y" "$p1x" "$p1y" 8 || fail "the saved picture is not the file with the stroke"
 
