@@ -126,7 +126,8 @@ void read(benchmark::State& st, const char* name)
         const qint64 before = statusKilobytes("VmRSS:");
         st.ResumeTiming();
         try {
-            const QImage image = readPicture(path, shown);
+            ReadProgress progress; // as Open reads, on its worker
+            const QImage image = readPicture(path, shown, &progress);
             pixels = qint64(image.width()) * image.height();
         } catch (const AppError&) {
             pixels = 0; // refused
@@ -141,10 +142,13 @@ void read(benchmark::State& st, const char* name)
     st.counters["pixels_read"] = double(pixels);
 }
 
-// Onto the surface a start shows, as Open reads today; and whole.
+// Whole, as Open reads.
 #define CRAFTED(NAME, FILE)                                                                                            \
     void BM_Crafted_##NAME(benchmark::State& st) { read(st, FILE); }                                                   \
-    BENCHMARK(BM_Crafted_##NAME)->Args({1233, 625})->Unit(benchmark::kMillisecond)->Iterations(3)
+    BENCHMARK(BM_Crafted_##NAME)                                                                                       \
+        ->Args({MaxPictureSide, MaxPictureSide})                                                                       \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(3)
 CRAFTED(EndlessRuns, "runs.bmp");
 CRAFTED(LyingPpm, "lying.ppm");
 CRAFTED(LyingPgm, "lying.pgm");
