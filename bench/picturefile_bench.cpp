@@ -79,6 +79,9 @@ struct Crafted {
         write("lying.ppm", lyingNetpbm('6', MaxPictureSide));
         write("lying.pgm", lyingNetpbm('5', MaxPictureSide));
         write("sparse.bmp", sparseBitmap());
+        write("lying.tga", lyingTga(8192)); // the most Qt's reader takes
+        write("lying.wbmp", lyingWbmp(MaxPictureSide));
+        write("lying.xpm", lyingXpm(MaxPictureSide));
         write("interlaced16.png", greyPng16(MaxPictureSide, MaxPictureSide, true));
         write("plain16.png", greyPng16(MaxPictureSide, MaxPictureSide, false));
         write("interlaced16-4096.png", greyPng16(4096, 4096, true));
@@ -152,6 +155,9 @@ void read(benchmark::State& st, const char* name)
 CRAFTED(EndlessRuns, "runs.bmp");
 CRAFTED(LyingPpm, "lying.ppm");
 CRAFTED(LyingPgm, "lying.pgm");
+CRAFTED(LyingTga, "lying.tga");
+CRAFTED(LyingWbmp, "lying.wbmp");
+CRAFTED(LyingXpm, "lying.xpm");
 CRAFTED(Interlaced16, "interlaced16.png");
 CRAFTED(Plain16, "plain16.png");
 #undef CRAFTED

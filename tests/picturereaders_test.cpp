@@ -451,13 +451,14 @@ TEST(PictureReaders, CraftedFilesOpenAsWhatTheyHold)
             expected.setPixel(p, qRgb(200, 30, 60));
     EXPECT_TRUE(sparse == expected);
 
-    // A header without its samples, and samples one byte short, are refused
-    // before a picture is made; a file that holds its claim opens.
+    // A header without its pixels, and pixels one byte short, are refused
+    // before a picture is made (Qt's TGA reader made up every missing pixel,
+    // one byte at a time); a file that holds its claim opens.
     const struct {
         const char* name;
         QByteArray file;
         int error;
-    } netpbm[] = {
+    } claims[] = {
         {"PPM, 16384 a side, no samples", lyingNetpbm('6', MaxPictureSide), 481},
         {"PGM, 16384 a side, no samples", lyingNetpbm('5', MaxPictureSide), 481},
         {"PPM, one byte short", QByteArray("P6\n2 1\n255\n\x01\x02\x03\x04\x05", 16), 481},
@@ -467,11 +468,22 @@ TEST(PictureReaders, CraftedFilesOpenAsWhatTheyHold)
         {"PPM, whole", QByteArray("P6\n# made by hand\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 32), 0},
         {"PBM, whole", QByteArray("P4\n9 2\n\xFF\x80\x00\x00", 11), 0},
         {"plain PGM, whole", QByteArray("P2 2 1 9 3 9\n"), 0},
+        {"TGA, 256 a side, no pixels", lyingTga(256), 481},
+        {"TGA, one byte short", tga(2, 1, bytes({1, 2, 3, 4, 5})), 481},
+        {"TGA after a colour map, one byte short", tga(2, 1, bytes({1, 2, 3, 4, 5}), 3), 481},
+        {"TGA after a colour map, whole", tga(2, 1, bytes({1, 2, 3, 4, 5, 6}), 3), 0},
+        {"TGA, whole", tga(2, 1, bytes({1, 2, 3, 4, 5, 6})), 0},
+        {"WBMP, 16384 a side, no rows", lyingWbmp(MaxPictureSide), 481},
+        {"WBMP, a byte short", wbmp(9, 2, bytes({0xFF, 0x80, 0})), 481},
+        {"WBMP, whole", wbmp(9, 2, bytes({0xFF, 0x80, 0, 0})), 0},
+        {"XPM, 16384 a side, no rows", lyingXpm(MaxPictureSide), 481},
+        {"XPM, a row short", xpm(3, 2, {"#.#"}), 481},
+        {"XPM, whole", xpm(3, 2, {"#.#", "..."}), 0},
     };
-    for (const auto& c : netpbm)
+    for (const auto& c : claims)
         EXPECT_EQ(errorOf([&] { opened(c.file); }), c.error) << c.name;
     QImage ppm;
-    EXPECT_EQ(errorOf([&] { ppm = opened(netpbm[6].file); }), 0);
+    EXPECT_EQ(errorOf([&] { ppm = opened(claims[6].file); }), 0);
     EXPECT_EQ(pixelsOf(ppm), pixelsOf(picture(2, 1, {qRgb(1, 2, 3), qRgb(4, 5, 6)})));
 
     // A bitmap of stored rows that claims more of them than it holds.
