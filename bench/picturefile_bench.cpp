@@ -79,6 +79,7 @@ struct Crafted {
         write("lying.ppm", lyingNetpbm('6', MaxPictureSide));
         write("lying.pgm", lyingNetpbm('5', MaxPictureSide));
         write("sparse.bmp", sparseBitmap());
+        write("endonly.bmp", endOnlyRuns(MaxPictureSide));
         write("lying.tga", lyingTga(8192)); // the most Qt's reader takes
         write("lying.wbmp", lyingWbmp(MaxPictureSide));
         write("lying.xpm", lyingXpm(MaxPictureSide));
@@ -158,6 +159,7 @@ CRAFTED(LyingPgm, "lying.pgm");
 CRAFTED(LyingTga, "lying.tga");
 CRAFTED(LyingWbmp, "lying.wbmp");
 CRAFTED(LyingXpm, "lying.xpm");
+CRAFTED(EndOnlyRuns, "endonly.bmp");
 CRAFTED(Interlaced16, "interlaced16.png");
 CRAFTED(Plain16, "plain16.png");
 #undef CRAFTED

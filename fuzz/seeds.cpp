@@ -163,11 +163,13 @@ int main(int argc, char** argv)
         seeds.append({QString::fromLatin1(format), encoded(sample(w, h), format)});
 
     // Files whose claims cost more than they hold, small enough for the
-    // fuzzer's inputs: runs far past a row's end, a picture of jumps, netpbm,
-    // TGA, WBMP and XPM headers without pixels, a large interlaced 16-bit PNG.
+    // fuzzer's inputs: runs far past a row's end, pictures of jumps and of
+    // the end code alone, netpbm, TGA, WBMP and XPM headers without pixels,
+    // a large interlaced 16-bit PNG.
     seeds.append({"crafted-endless-runs", crafted::endlessRuns(16384, 16000)});
     seeds.append({"crafted-endless-runs-topdown", crafted::endlessRuns(16384, 16000, true)});
     seeds.append({"crafted-sparse", crafted::sparseBitmap()});
+    seeds.append({"crafted-end-only-runs", crafted::endOnlyRuns(16384)});
     seeds.append({"crafted-lying-ppm", crafted::lyingNetpbm('6', 16384)});
     seeds.append({"crafted-lying-pgm", crafted::lyingNetpbm('5', 16384)});
     seeds.append({"crafted-interlaced-png16", crafted::greyPng16(2048, 2048, true)});

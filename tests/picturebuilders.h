@@ -311,6 +311,14 @@ inline QByteArray sparseBitmap()
                   .palette = paletteOf({qRgb(0, 0, 0), qRgb(200, 30, 60)}), .pixels = codes, .colours = 2}
         .file();
 }
+// A run-length bitmap of side x side pixels whose only code is the end:
+// a whole picture, all of it transparent, in two bytes of data.
+inline QByteArray endOnlyRuns(int side)
+{
+    return Bitmap{.width = side, .height = side, .bits = 8, .compression = 1,
+                  .palette = paletteOf({qRgb(0, 0, 0)}), .pixels = bytes({0, 1}), .colours = 1}
+        .file();
+}
 // Where sparseBitmap() draws, top down: the two pixels after jump k (1..15).
 inline QPoint sparsePixel(int k)
 {

@@ -450,6 +450,12 @@ TEST(PictureReaders, CraftedFilesOpenAsWhatTheyHold)
         for (const QPoint p : {sparsePixel(k), sparsePixel(k) + QPoint(1, 0)})
             expected.setPixel(p, qRgb(200, 30, 60));
     EXPECT_TRUE(sparse == expected);
+    // So does the end code alone: a whole picture, transparent.
+    QImage empty;
+    EXPECT_EQ(errorOf([&] { empty = opened(endOnlyRuns(1000), QSize(1000, 1000)); }), 0);
+    QImage clear(1000, 1000, QImage::Format_ARGB32);
+    clear.fill(Clear);
+    EXPECT_TRUE(empty == clear);
 
     // A header without its pixels, and pixels one byte short, are refused
     // before a picture is made (Qt's TGA reader made up every missing pixel,
