@@ -79,6 +79,10 @@ struct Crafted {
         write("lying.ppm", lyingNetpbm('6', MaxPictureSide));
         write("lying.pgm", lyingNetpbm('5', MaxPictureSide));
         write("sparse.bmp", sparseBitmap());
+        write("endonly.bmp", endOnlyRuns(MaxPictureSide));
+        write("lying.tga", lyingTga(8192)); // the most Qt's reader takes
+        write("lying.wbmp", lyingWbmp(MaxPictureSide));
+        write("lying.xpm", lyingXpm(MaxPictureSide));
         write("interlaced16.png", greyPng16(MaxPictureSide, MaxPictureSide, true));
         write("plain16.png", greyPng16(MaxPictureSide, MaxPictureSide, false));
         write("interlaced16-4096.png", greyPng16(4096, 4096, true));
@@ -126,7 +130,8 @@ void read(benchmark::State& st, const char* name)
         const qint64 before = statusKilobytes("VmRSS:");
         st.ResumeTiming();
         try {
-            const QImage image = readPicture(path, shown);
+            ReadProgress progress; // as Open reads, on its worker
+            const QImage image = readPicture(path, shown, &progress);
             pixels = qint64(image.width()) * image.height();
         } catch (const AppError&) {
             pixels = 0; // refused
@@ -141,13 +146,20 @@ void read(benchmark::State& st, const char* name)
     st.counters["pixels_read"] = double(pixels);
 }
 
-// Onto the surface a start shows, as Open reads today; and whole.
+// Whole, as Open reads.
 #define CRAFTED(NAME, FILE)                                                                                            \
     void BM_Crafted_##NAME(benchmark::State& st) { read(st, FILE); }                                                   \
-    BENCHMARK(BM_Crafted_##NAME)->Args({1233, 625})->Unit(benchmark::kMillisecond)->Iterations(3)
+    BENCHMARK(BM_Crafted_##NAME)                                                                                       \
+        ->Args({MaxPictureSide, MaxPictureSide})                                                                       \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(3)
 CRAFTED(EndlessRuns, "runs.bmp");
 CRAFTED(LyingPpm, "lying.ppm");
 CRAFTED(LyingPgm, "lying.pgm");
+CRAFTED(LyingTga, "lying.tga");
+CRAFTED(LyingWbmp, "lying.wbmp");
+CRAFTED(LyingXpm, "lying.xpm");
+CRAFTED(EndOnlyRuns, "endonly.bmp");
 CRAFTED(Interlaced16, "interlaced16.png");
 CRAFTED(Plain16, "plain16.png");
 #undef CRAFTED

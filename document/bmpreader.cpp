@@ -344,8 +344,10 @@ QImage readBitmap(QIODevice& device, QSize shown)
         return {};
     // Rows stored as they are must all be in the file: one too short for
     // its claim is refused before anything is made for it. Run-length data
-    // may cover the whole picture with a few jumps and its end code, so
-    // its size says nothing of the picture's.
+    // may cover the whole picture with a few jumps, or leave all of it
+    // transparent with its end code alone, so its size bounds nothing of
+    // the picture's: that costs its own pixels, which Open has checked
+    // against the memory there is.
     if (!l->runLength() && device.size() < l->offset + l->rowBytes() * l->height)
         return {};
     const QSize part(int(std::min<qint64>(l->width, shown.width())), int(std::min<qint64>(l->height, shown.height())));

@@ -114,6 +114,29 @@ bool netpbmHoldsItsClaim(QIODevice& device)
     return device.size() - at >= least;
 }
 
+// Qt reads uncompressed true-colour TGA files only, a pixel at a time from
+// after the header, the image ID and any colour map up to the footer that
+// marks the format, and makes up every pixel the file lacks: one too short
+// for its claim is refused before any picture is made for it.
+bool tgaHoldsItsClaim(QIODevice& device)
+{
+    device.seek(0);
+    const QByteArray header = device.read(18);
+    if (header.size() < 18)
+        return false;
+    const auto byte = [&header](int i) { return qint64(quint8(header.at(i))); };
+    const qint64 idLength = byte(0);
+    const bool colourMap = byte(1) == 1;
+    const qint64 mapEntries = byte(5) | byte(6) << 8;
+    const qint64 mapEntryBytes = (byte(7) + 7) / 8;
+    const qint64 width = byte(12) | byte(13) << 8;
+    const qint64 height = byte(14) | byte(15) << 8;
+    const qint64 pixelBytes = (byte(16) + 7) / 8;
+    constexpr qint64 Footer = 26;
+    const qint64 least = 18 + idLength + (colourMap ? mapEntries * mapEntryBytes : 0) + width * height * pixelBytes + Footer;
+    return device.size() >= least;
+}
+
 // The most bytes a picture of at most MaxPictureSide pixels a side can
 // need: eight a pixel uncompressed (16-bit red, green, blue and alpha, the
 // widest pixels Open reads) and room for what else a file carries. A larger
@@ -170,6 +193,8 @@ QImage readWithQt(QIODevice& device, const QString& path, QSize part)
         throw fileError(AppError::InvalidPicture, path);
     const bool netpbm = format.startsWith("pbm") || format.startsWith("pgm") || format.startsWith("ppm");
     if (netpbm && !netpbmHoldsItsClaim(device))
+        throw fileError(AppError::InvalidPicture, path);
+    if (format == "tga" && !tgaHoldsItsClaim(device))
         throw fileError(AppError::InvalidPicture, path);
     device.seek(at);
 

@@ -163,14 +163,21 @@ int main(int argc, char** argv)
         seeds.append({QString::fromLatin1(format), encoded(sample(w, h), format)});
 
     // Files whose claims cost more than they hold, small enough for the
-    // fuzzer's inputs: runs far past a row's end, a picture of jumps, netpbm
-    // headers without samples, a large interlaced 16-bit PNG.
+    // fuzzer's inputs: runs far past a row's end, pictures of jumps and of
+    // the end code alone, netpbm, TGA, WBMP and XPM headers without pixels,
+    // a large interlaced 16-bit PNG.
     seeds.append({"crafted-endless-runs", crafted::endlessRuns(16384, 16000)});
     seeds.append({"crafted-endless-runs-topdown", crafted::endlessRuns(16384, 16000, true)});
     seeds.append({"crafted-sparse", crafted::sparseBitmap()});
+    seeds.append({"crafted-end-only-runs", crafted::endOnlyRuns(16384)});
     seeds.append({"crafted-lying-ppm", crafted::lyingNetpbm('6', 16384)});
     seeds.append({"crafted-lying-pgm", crafted::lyingNetpbm('5', 16384)});
     seeds.append({"crafted-interlaced-png16", crafted::greyPng16(2048, 2048, true)});
+    seeds.append({"crafted-lying-tga", crafted::lyingTga(8192)});
+    seeds.append({"crafted-lying-wbmp", crafted::lyingWbmp(16384)});
+    seeds.append({"crafted-lying-xpm", crafted::lyingXpm(16384)});
+    seeds.append({"tga", tga(2, 2, QByteArray(12, '\x40'), 2)});
+    seeds.append({"wbmp", wbmp(9, 2, bytes({0xFF, 0x80, 0x55, 0x00}))});
 
     // Cut short, and lying about their size.
     const qsizetype count = seeds.size();

@@ -1,8 +1,8 @@
 #pragma once
 
 // Picture files built byte by byte, for the tests and the fuzzer's seeds:
-// bitmaps with any header, palette and pixel layout, and PNG files of any
-// depth and colour type, interlaced or not.
+// bitmaps with any header, palette and pixel layout, PNG files of any
+// depth and colour type, interlaced or not, and TGA, WBMP and XPM files.
 #include <QByteArray>
 #include <QColor>
 #include <QPoint>
@@ -234,6 +234,53 @@ inline QByteArray big16s(std::initializer_list<quint32> list)
     return b;
 }
 
+// An uncompressed 24-bit TGA file of width x height pixels that stores
+// `pixels` (blue, green, red; the bottom row first), however many they are,
+// after a colour map of `mapEntries` 24-bit entries. It has an image ID of
+// one byte (without one its first bytes are a cursor file's) and the footer
+// that marks the format.
+inline QByteArray tga(int width, int height, const QByteArray& pixels, int mapEntries = 0)
+{
+    QByteArray file = bytes({1, mapEntries > 0 ? 1 : 0, 2});
+    put16(file, 0);
+    put16(file, quint32(mapEntries));
+    file += bytes({mapEntries > 0 ? 24 : 0});
+    put32(file, 0); // origin
+    put16(file, quint32(width));
+    put16(file, quint32(height));
+    file += bytes({24, 0});
+    file += "i";
+    file += QByteArray(qsizetype(mapEntries) * 3, '\x11');
+    file += pixels;
+    file += QByteArray(8, '\0'); // no extension area or developer directory
+    return file + "TRUEVISION-XFILE." + QByteArray(1, '\0');
+}
+
+// A WBMP file of width x height pixels whose rows are `rows`, however many
+// bytes they are.
+inline QByteArray wbmp(int width, int height, const QByteArray& rows)
+{
+    QByteArray file = bytes({0, 0});
+    for (const int v : {width, height}) {
+        for (int shift = 28; shift > 0; shift -= 7)
+            if (v >> shift != 0)
+                file.append(char(0x80 | ((v >> shift) & 0x7F)));
+        file.append(char(v & 0x7F));
+    }
+    return file + rows;
+}
+
+// An XPM file of width x height pixels in two colours ('.' white, '#'
+// black), one character a pixel, with the rows given.
+inline QByteArray xpm(int width, int height, std::initializer_list<const char*> rows)
+{
+    QByteArray file = QStringLiteral("/* XPM */\nstatic const char *picture[] = {\n\"%1 %2 2 1\",\n").arg(width).arg(height).toLatin1();
+    file += "\". c #FFFFFF\",\n\"# c #000000\",\n";
+    for (const char* row : rows)
+        file += QByteArray("\"") + row + "\",\n";
+    return file + "};\n";
+}
+
 // Files whose headers claim far more than their bytes hold, or that make a
 // reader work far more than their pixels need.
 namespace crafted {
@@ -264,6 +311,14 @@ inline QByteArray sparseBitmap()
                   .palette = paletteOf({qRgb(0, 0, 0), qRgb(200, 30, 60)}), .pixels = codes, .colours = 2}
         .file();
 }
+// A run-length bitmap of side x side pixels whose only code is the end:
+// a whole picture, all of it transparent, in two bytes of data.
+inline QByteArray endOnlyRuns(int side)
+{
+    return Bitmap{.width = side, .height = side, .bits = 8, .compression = 1,
+                  .palette = paletteOf({qRgb(0, 0, 0)}), .pixels = bytes({0, 1}), .colours = 1}
+        .file();
+}
 // Where sparseBitmap() draws, top down: the two pixels after jump k (1..15).
 inline QPoint sparsePixel(int k)
 {
@@ -275,6 +330,21 @@ inline QPoint sparsePixel(int k)
 inline QByteArray lyingNetpbm(char kind, int side)
 {
     return QStringLiteral("P%1\n%2 %2\n255\n").arg(QChar::fromLatin1(kind)).arg(side).toLatin1();
+}
+
+// Files of Qt's readers that claim side x side pixels (a TGA file at
+// most 8192 a side) and hold none of them.
+inline QByteArray lyingTga(int side)
+{
+    return tga(side, side, {});
+}
+inline QByteArray lyingWbmp(int side)
+{
+    return wbmp(side, side, {});
+}
+inline QByteArray lyingXpm(int side)
+{
+    return xpm(side, side, {});
 }
 
 // A 16-bit RGB PNG of one grey (every sample 0x8080), interlaced or not,

@@ -277,6 +277,14 @@ TEST(PictureReaders, PngKeepsItsStoredValuesAndTransparency)
           .samples = {{0x8484, 0, 0, 0x1234, 0x5678, 0x9ABC, 0x1235, 0x5678, 0x9ABC, 0xFFFF, 0x00FF, 0x0080}},
           .transparent = big16s({0x1234, 0x5678, 0x9ABC})},
          picture(4, 1, {qRgb(132, 0, 0), Clear, qRgb(0x12, 0x56, 0x9A), qRgb(255, 1, 0)})},
+        {"16-bit RGB",
+         {.width = 2, .height = 1, .depth = 16, .type = 2,
+          .samples = {{0x0080, 0x00FF, 0x01FF, 0xFE00, 0xFFFF, 0x8484}}},
+         picture(2, 1, {qRgb(0, 1, 2), qRgb(253, 255, 132)})},
+        {"16-bit RGBA",
+         {.width = 2, .height = 1, .depth = 16, .type = 6,
+          .samples = {{0x0080, 0x00FF, 0x01FF, 0x8080, 0xFE00, 0xFFFF, 0x8484, 0x7F80}}},
+         picture(2, 1, {qRgba(0, 1, 2, 128), qRgba(253, 255, 132, 127)})},
         {"16-bit grey with a transparent value",
          {.width = 3, .height = 1, .depth = 16, .type = 0, .samples = {{0x0101, 0x0102, 0xFFFF}},
           .transparent = big16s({0x0101})},
@@ -442,14 +450,21 @@ TEST(PictureReaders, CraftedFilesOpenAsWhatTheyHold)
         for (const QPoint p : {sparsePixel(k), sparsePixel(k) + QPoint(1, 0)})
             expected.setPixel(p, qRgb(200, 30, 60));
     EXPECT_TRUE(sparse == expected);
+    // So does the end code alone: a whole picture, transparent.
+    QImage empty;
+    EXPECT_EQ(errorOf([&] { empty = opened(endOnlyRuns(1000), QSize(1000, 1000)); }), 0);
+    QImage clear(1000, 1000, QImage::Format_ARGB32);
+    clear.fill(Clear);
+    EXPECT_TRUE(empty == clear);
 
-    // A header without its samples, and samples one byte short, are refused
-    // before a picture is made; a file that holds its claim opens.
+    // A header without its pixels, and pixels one byte short, are refused
+    // before a picture is made (Qt's TGA reader made up every missing pixel,
+    // one byte at a time); a file that holds its claim opens.
     const struct {
         const char* name;
         QByteArray file;
         int error;
-    } netpbm[] = {
+    } claims[] = {
         {"PPM, 16384 a side, no samples", lyingNetpbm('6', MaxPictureSide), 481},
         {"PGM, 16384 a side, no samples", lyingNetpbm('5', MaxPictureSide), 481},
         {"PPM, one byte short", QByteArray("P6\n2 1\n255\n\x01\x02\x03\x04\x05", 16), 481},
@@ -459,11 +474,22 @@ TEST(PictureReaders, CraftedFilesOpenAsWhatTheyHold)
         {"PPM, whole", QByteArray("P6\n# made by hand\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 32), 0},
         {"PBM, whole", QByteArray("P4\n9 2\n\xFF\x80\x00\x00", 11), 0},
         {"plain PGM, whole", QByteArray("P2 2 1 9 3 9\n"), 0},
+        {"TGA, 256 a side, no pixels", lyingTga(256), 481},
+        {"TGA, one byte short", tga(2, 1, bytes({1, 2, 3, 4, 5})), 481},
+        {"TGA after a colour map, one byte short", tga(2, 1, bytes({1, 2, 3, 4, 5}), 3), 481},
+        {"TGA after a colour map, whole", tga(2, 1, bytes({1, 2, 3, 4, 5, 6}), 3), 0},
+        {"TGA, whole", tga(2, 1, bytes({1, 2, 3, 4, 5, 6})), 0},
+        {"WBMP, 16384 a side, no rows", lyingWbmp(MaxPictureSide), 481},
+        {"WBMP, a byte short", wbmp(9, 2, bytes({0xFF, 0x80, 0})), 481},
+        {"WBMP, whole", wbmp(9, 2, bytes({0xFF, 0x80, 0, 0})), 0},
+        {"XPM, 16384 a side, no rows", lyingXpm(MaxPictureSide), 481},
+        {"XPM, a row short", xpm(3, 2, {"#.#"}), 481},
+        {"XPM, whole", xpm(3, 2, {"#.#", "..."}), 0},
     };
-    for (const auto& c : netpbm)
+    for (const auto& c : claims)
         EXPECT_EQ(errorOf([&] { opened(c.file); }), c.error) << c.name;
     QImage ppm;
-    EXPECT_EQ(errorOf([&] { ppm = opened(netpbm[6].file); }), 0);
+    EXPECT_EQ(errorOf([&] { ppm = opened(claims[6].file); }), 0);
     EXPECT_EQ(pixelsOf(ppm), pixelsOf(picture(2, 1, {qRgb(1, 2, 3), qRgb(4, 5, 6)})));
 
     // A bitmap of stored rows that claims more of them than it holds.
