@@ -453,7 +453,13 @@ void PicDraw::showKeyPoint(bool shown)
         update(keyPointArea());
 }
 
-void PicDraw::sendAtKeyPoint(int which, Qt::KeyboardModifiers modifiers)
+void PicDraw::placeKeyPoint()
+{
+    // In the middle of what the surface shows.
+    m_keyPoint = m_view.pixelAt(QPointF(m_view.viewport().width() / 2.0, m_view.viewport().height() / 2.0));
+}
+
+void PicDraw::sendAtKeyPoint(KeyStep step, Qt::KeyboardModifiers modifiers)
 {
     if (!m_input)
         return;
@@ -461,10 +467,10 @@ void PicDraw::sendAtKeyPoint(int which, Qt::KeyboardModifiers modifiers)
     const float x = float(pixelsToTwips(m_keyPoint.x() + 0.5));
     const float y = float(pixelsToTwips(m_keyPoint.y() + 0.5));
     const int shift = shiftValue(modifiers);
-    switch (which) {
-    case 0: m_input->picDraw_MouseDown(1, shift, x, y); break;
-    case 1: m_input->picDraw_MouseMove(m_keyHeld ? 1 : 0, shift, x, y); break;
-    default:
+    switch (step) {
+    case KeyPress: m_input->picDraw_MouseDown(1, shift, x, y); break;
+    case KeyMove: m_input->picDraw_MouseMove(m_keyHeld ? 1 : 0, shift, x, y); break;
+    case KeyRelease:
         m_input->picDraw_MouseUp(1, shift, x, y);
         m_input->picDraw_Click();
         break;
@@ -489,31 +495,31 @@ bool PicDraw::keyPointerKey(QKeyEvent* event)
     case Qt::Key_Down: by = QPoint(0, step); break;
     case Qt::Key_Space:
         if (!m_keyPointShown) {
-            // First shown in the middle of what the surface shows.
-            m_keyPoint = m_view.pixelAt(QPointF(m_view.viewport().width() / 2.0, m_view.viewport().height() / 2.0));
+            placeKeyPoint();
             showKeyPoint(true);
         }
         if (m_keyHeld) {
             m_keyHeld = false;
-            sendAtKeyPoint(2, event->modifiers());
+            sendAtKeyPoint(KeyRelease, event->modifiers());
         } else {
-            sendAtKeyPoint(0, event->modifiers());
+            sendAtKeyPoint(KeyPress, event->modifiers());
             if (mode == KeyPointer::Drag)
                 m_keyHeld = true;
             else
-                sendAtKeyPoint(2, event->modifiers());
+                sendAtKeyPoint(KeyRelease, event->modifiers());
         }
         return true;
     case Qt::Key_Escape:
         if (!m_keyHeld)
             return false;
         m_keyHeld = false;
-        sendAtKeyPoint(2, event->modifiers());
+        sendAtKeyPoint(KeyRelease, event->modifiers());
         return true;
     default: return false;
     }
+    // The first arrow shows the cross where it starts.
     if (!m_keyPointShown) {
-        m_keyPoint = m_view.pixelAt(QPointF(m_view.viewport().width() / 2.0, m_view.viewport().height() / 2.0));
+        placeKeyPoint();
         by = QPoint();
     }
     const QSize picture = m_view.picture();
@@ -532,7 +538,7 @@ bool PicDraw::keyPointerKey(QKeyEvent* event)
         m_view.setScroll(scroll);
     }
     showKeyPoint(true);
-    sendAtKeyPoint(1, event->modifiers());
+    sendAtKeyPoint(KeyMove, event->modifiers());
     return true;
 }
 

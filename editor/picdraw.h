@@ -98,7 +98,10 @@ private:
     void showSelectionCursor(QPointF pos);
     // The keys that act as the pointer; false for a key they leave alone.
     bool keyPointerKey(QKeyEvent* event);
-    void sendAtKeyPoint(int which, Qt::KeyboardModifiers modifiers);
+    // What the keys do at the cross, as the left button would.
+    enum KeyStep { KeyPress, KeyMove, KeyRelease };
+    void sendAtKeyPoint(KeyStep step, Qt::KeyboardModifiers modifiers);
+    void placeKeyPoint();
     void showKeyPoint(bool shown);
     QRect keyPointArea() const;
 
