@@ -1,13 +1,16 @@
-// The gradient disc per event at the design size and at 30000, and the memory
+// The gradient disc per event at the design size and at 30000, the memory
 // the undo ring holds after 13 strokes that each change 1 % of a 3840 x 2160
-// picture.
+// picture, and the first snapshot of an opened picture.
 #include "editor/editor.h"
+#include "editor/rasterimage.h"
 #include "editor/surface.h"
 #include "history/undoring.h"
 #include "tools/pointer.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <set>
+#include <thread>
 
 using namespace pictra;
 
@@ -87,4 +90,38 @@ void BM_UndoMemory13Strokes(benchmark::State& st)
     st.counters["ring_in_pictures"] = perPicture;
 }
 BENCHMARK(BM_UndoMemory13Strokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first press on a picture just opened: the undo ring's snapshot needs
+// a copy of every tile of it, where later ones copy only the tiles written
+// since. The third argument is the pause between the opening and the press
+// (ms), in which the copies are made aside.
+void BM_FirstSnapshotOfOpenedPicture(benchmark::State& st)
+{
+    const QSize px(int(st.range(0)), int(st.range(1)));
+    std::optional<Surface> surface;
+    Picture shot;
+    for (auto _ : st) {
+        st.PauseTiming(); // freeing the last one is not the press's work
+        shot = Picture();
+        surface.reset();
+        surface.emplace(px.width() * 15.0, px.height() * 15.0);
+        QImage opened = newRasterImage(px);
+        opened.fill(qRgb(250, 240, 230));
+        surface->bringPicture(std::move(opened), px);
+        std::this_thread::sleep_for(std::chrono::milliseconds(st.range(2)));
+        st.ResumeTiming();
+        shot = surface->snapshot();
+    }
+}
+BENCHMARK(BM_FirstSnapshotOfOpenedPicture)
+    ->Args({1920, 1080, 0})
+    ->Args({6000, 4000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Paused time does not count towards the benchmark's own minimum: a few rounds.
+BENCHMARK(BM_FirstSnapshotOfOpenedPicture)
+    ->Args({6000, 4000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 } // namespace

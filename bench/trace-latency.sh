@@ -9,7 +9,8 @@
 # With SCHED=1 (as root) it also records the kernel's scheduler events while
 # the motions are sent (tracefs, mounted if need be), and the summary tells
 # which slow events the whole machine stood still in.
-# usage (from the project root, after a Release build): [SCHED=1] bench/trace-latency.sh [SAMPLES] [TRACE_COPY]
+# With PICTURE=file the program starts on that picture.
+# usage (from the project root, after a Release build): [SCHED=1] [PICTURE=file] bench/trace-latency.sh [SAMPLES] [TRACE_COPY]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/e2e/xsession.sh
@@ -21,18 +22,21 @@ require_tools Xvfb openbox xdotool import python3
 start_session 1920 1080
 mkdir -p "$work/config" "$work/data" "$work/state"
 XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
-  PICTRA_EVENT_TRACE=$work/trace.tsv build/bench/pictra_traced >"$work/pictra.log" 2>&1 &
+  PICTRA_EVENT_TRACE=$work/trace.tsv build/bench/pictra_traced ${PICTURE:+"$PICTURE"} >"$work/pictra.log" 2>&1 &
 app=$!
 pids+=("$app")
 read -r wid _ < <("$tools/xwaitwin" -t 20 -p "$app" '^Pictra$') || fail "no window"
-sleep 1
+if [ -n "${PICTURE:-}" ]; then sleep 4; else sleep 1; fi # a picture is read after the window shows
 WID=$wid APP_PID=$app bash "$perf/preludes/pictra.sh"
 xdotool mousemove 0 0
 sleep 1
 import -silent -window root -depth 8 "ppm:$work/screen.ppm"
 read -r x y w h < <("$tools/whiterect" "$work/screen.ppm")
+# The side-by-side benchmark's box, shrunk as it does to a smaller canvas
+bw=$((w - 20 < 1500 ? w - 20 : 1500))
+bh=$((h - 20 < 800 ? h - 20 : 800))
 if [ "${SCHED:-0}" = 1 ]; then sched_trace_start; fi
-"$tools/xlatency" -r "$((x + (w - 1500) / 2)),$((y + (h - 800) / 2)),1500,800" -n "${1:-200}" -gap 30
+"$tools/xlatency" -r "$((x + (w - bw) / 2)),$((y + (h - bh) / 2)),$bw,$bh" -n "${1:-200}" -gap 30
 sched=()
 if [ "${SCHED:-0}" = 1 ]; then
   sched_trace_stop "$work/sched.txt"

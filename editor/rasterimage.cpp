@@ -2,17 +2,33 @@
 
 #include "editor/twips.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace pictra {
 
 namespace {
+constexpr std::size_t Huge = std::size_t(2) << 20;
+
+// Anonymous memory aligned to 2 MB pages, which it asks for; null when none.
+void* mapHuge(std::size_t bytes, void** base, std::size_t* length)
+{
+    *length = bytes + Huge;
+    *base = mmap(nullptr, *length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (*base == MAP_FAILED)
+        return nullptr;
+    const auto start = (reinterpret_cast<std::uintptr_t>(*base) + Huge - 1) & ~std::uintptr_t(Huge - 1);
+    void* data = reinterpret_cast<void*>(start);
+    madvise(data, bytes, MADV_HUGEPAGE);
+    return data;
+}
+
 QImage mappedImage(QSize pixels, QImage::Format format)
 {
-    constexpr std::size_t Huge = std::size_t(2) << 20;
     const std::size_t bytesPerLine = std::size_t(pixels.width()) * 4;
     const std::size_t bytes = bytesPerLine * std::size_t(pixels.height());
     if (bytes < Huge || bytes > std::size_t(std::numeric_limits<int>::max()))
@@ -21,13 +37,10 @@ QImage mappedImage(QSize pixels, QImage::Format format)
         void* base;
         std::size_t length;
     };
-    auto mapping = std::make_unique<Mapping>(Mapping{nullptr, bytes + Huge});
-    mapping->base = mmap(nullptr, mapping->length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping->base == MAP_FAILED)
+    auto mapping = std::make_unique<Mapping>();
+    auto* data = static_cast<uchar*>(mapHuge(bytes, &mapping->base, &mapping->length));
+    if (!data)
         return QImage(pixels, format);
-    const auto start = (reinterpret_cast<std::uintptr_t>(mapping->base) + Huge - 1) & ~std::uintptr_t(Huge - 1);
-    auto* data = reinterpret_cast<uchar*>(start);
-    madvise(data, bytes, MADV_HUGEPAGE);
     const auto unmap = [](void* info) {
         const std::unique_ptr<Mapping> m(static_cast<Mapping*>(info));
         munmap(m->base, m->length);
@@ -41,7 +54,72 @@ QImage mappedImage(QSize pixels, QImage::Format format)
     mapping.release(); // the image's now
     return img;
 }
+
+// One mapping shared by many tiles; the last one to go unmaps it.
+struct TileMapping {
+    struct Piece {
+        TileMapping* mapping;
+        void* data;
+        std::size_t length; // whole pages
+    };
+    void* base = nullptr;
+    std::size_t length = 0;
+    std::atomic<std::size_t> users{0};
+    std::vector<Piece> pieces;
+};
+
+// A tile goes on whichever thread lets go of it last.
+void releasePiece(void* info)
+{
+    auto* piece = static_cast<TileMapping::Piece*>(info);
+    TileMapping* m = piece->mapping;
+    madvise(piece->data, piece->length, MADV_DONTNEED);
+    if (m->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        munmap(m->base, m->length);
+        delete m;
+    }
+}
 } // namespace
+
+std::vector<QImage> newRasterTiles(const std::vector<QSize>& sizes)
+{
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto wholePages = [page](std::size_t bytes) { return (bytes + page - 1) / page * page; };
+    std::size_t total = 0;
+    for (const QSize s : sizes)
+        if (!s.isEmpty())
+            total += wholePages(std::size_t(s.width()) * std::size_t(s.height()) * 4);
+    std::vector<QImage> tiles;
+    tiles.reserve(sizes.size());
+    auto mapping = std::make_unique<TileMapping>();
+    auto* data = total >= Huge ? static_cast<uchar*>(mapHuge(total, &mapping->base, &mapping->length)) : nullptr;
+    if (!data) {
+        for (const QSize s : sizes)
+            tiles.push_back(s.isEmpty() ? QImage() : QImage(s, QImage::Format_RGB32));
+        return tiles;
+    }
+    mapping->pieces.reserve(sizes.size());
+    for (const QSize s : sizes) {
+        if (s.isEmpty()) {
+            tiles.emplace_back();
+            continue;
+        }
+        const std::size_t bytes = wholePages(std::size_t(s.width()) * std::size_t(s.height()) * 4);
+        auto& piece = mapping->pieces.emplace_back(TileMapping::Piece{mapping.get(), data, bytes});
+        mapping->users.fetch_add(1, std::memory_order_relaxed);
+        QImage tile(data, s.width(), s.height(), qsizetype(s.width()) * 4, QImage::Format_RGB32, releasePiece, &piece);
+        if (tile.isNull())
+            mapping->users.fetch_sub(1, std::memory_order_relaxed);
+        tiles.push_back(std::move(tile));
+        data += bytes;
+    }
+    if (mapping->users.load() == 0) {
+        munmap(mapping->base, mapping->length);
+        return tiles;
+    }
+    mapping.release(); // its tiles' now
+    return tiles;
+}
 
 QImage newRasterImage(QSize pixels, QImage::Format format)
 {

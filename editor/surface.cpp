@@ -49,6 +49,12 @@ QImage& Surface::pixels() const
     return m_image;
 }
 
+QImage& Surface::writablePixels()
+{
+    dropTileCopy();
+    return pixels();
+}
+
 std::optional<QRgb> Surface::blankColour() const
 {
     if (m_blank)
@@ -77,7 +83,10 @@ Surface::Surface(double widthTwips, double heightTwips)
     m_blankFill = m_backColor.resolve();
 }
 
-Surface::~Surface() = default;
+Surface::~Surface()
+{
+    dropTileCopy();
+}
 
 void Surface::setDrawWidth(int pixels)
 {
@@ -97,7 +106,7 @@ QPainter* Surface::painter()
     if (m_image.isNull())
         return nullptr;
     if (!m_painter)
-        m_painter.emplace(&pixels());
+        m_painter.emplace(&writablePixels());
     return &*m_painter;
 }
 
@@ -106,6 +115,7 @@ void Surface::touch(const QRegion& pixels)
     const QRegion changed = pixels.intersected(m_image.rect());
     if (changed.isEmpty())
         return;
+    dropTileCopy(); // copies of what was there before
     m_pictureIsRaster = false;
     m_dirty += changed;
     // Exact for the few lines of a move; many small writes repaint their box.
@@ -121,13 +131,70 @@ void Surface::touch(const QRegion& pixels)
 
 void Surface::forgetTiles()
 {
+    dropTileCopy();
     m_tiles.clear();
     m_tileColumns = 0;
+}
+
+void Surface::startTileCopy()
+{
+    dropTileCopy();
+    constexpr qsizetype Worthwhile = qsizetype(2) << 20; // smaller ones take a millisecond or two
+    if (m_blank || m_image.isNull() || m_image.sizeInBytes() < Worthwhile)
+        return;
+    auto copy = std::make_unique<TileCopy>();
+    // The raster is shared with the thread: writing it meanwhile would copy
+    // it, but every writer drops or takes the copies first.
+    copy->tiles = std::async(std::launch::async, [image = m_image, cancel = &copy->cancel]() mutable {
+        const QImage source = std::move(image); // let go of as it returns
+        const int columns = (source.width() + TileSize - 1) / TileSize;
+        const int rows = (source.height() + TileSize - 1) / TileSize;
+        std::vector<QSize> sizes;
+        sizes.reserve(std::size_t(columns) * std::size_t(rows));
+        for (int y = 0; y < source.height(); y += TileSize)
+            for (int x = 0; x < source.width(); x += TileSize)
+                sizes.emplace_back(std::min(TileSize, source.width() - x), std::min(TileSize, source.height() - y));
+        std::vector<QImage> tiles = newRasterTiles(sizes);
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (cancel->load(std::memory_order_relaxed) || tiles[i].isNull())
+                return std::vector<QImage>();
+            const int x = int(i % std::size_t(columns)) * TileSize;
+            const int y = int(i / std::size_t(columns)) * TileSize;
+            for (int row = 0; row < tiles[i].height(); ++row)
+                std::memcpy(tiles[i].scanLine(row), source.constScanLine(y + row) + std::size_t(x) * 4,
+                            std::size_t(tiles[i].width()) * 4);
+        }
+        return tiles;
+    });
+    m_tileCopy = std::move(copy);
+}
+
+void Surface::takeTileCopy()
+{
+    if (!m_tileCopy)
+        return;
+    std::vector<QImage> tiles = m_tileCopy->tiles.get();
+    m_tileCopy.reset();
+    const int columns = (m_image.width() + TileSize - 1) / TileSize;
+    const int rows = (m_image.height() + TileSize - 1) / TileSize;
+    if (m_tiles.empty() && tiles.size() == std::size_t(columns) * std::size_t(rows)) {
+        m_tiles = std::move(tiles);
+        m_tileColumns = columns;
+    }
+}
+
+void Surface::dropTileCopy()
+{
+    if (!m_tileCopy)
+        return;
+    m_tileCopy->cancel = true;
+    m_tileCopy.reset(); // waits for the thread, which stops within a tile
 }
 
 Picture Surface::snapshot()
 {
     flush();
+    takeTileCopy();
     Picture p;
     p.m_beyond = m_store; // shared: never written in place
     if (m_image.isNull())
@@ -138,14 +205,33 @@ Picture Surface::snapshot()
         m_tiles.resize(std::size_t(columns * rows));
         m_tileColumns = columns;
     }
-    for (int i = 0; i < columns * rows; ++i) {
-        QImage& t = m_tiles[std::size_t(i)];
-        if (t.isNull()) {
-            const int x = (i % columns) * TileSize;
-            const int y = (i / columns) * TileSize;
-            const QRect r(x, y, std::min(TileSize, m_image.width() - x), std::min(TileSize, m_image.height() - y));
-            // Blank tiles stay valid when the raster is filled: they hold what it will.
-            t = m_blank ? blankTile(r.size()) : m_image.copy(r);
+    const auto tileRect = [&](std::size_t i) {
+        const int x = int(i % std::size_t(columns)) * TileSize;
+        const int y = int(i / std::size_t(columns)) * TileSize;
+        return QRect(x, y, std::min(TileSize, m_image.width() - x), std::min(TileSize, m_image.height() - y));
+    };
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles[i].isNull())
+            missing.push_back(i);
+    if (m_blank) {
+        // Blank tiles stay valid when the raster is filled: they hold what it will.
+        for (const std::size_t i : missing)
+            m_tiles[i] = blankTile(tileRect(i).size());
+    } else if (!missing.empty()) {
+        std::vector<QSize> sizes;
+        sizes.reserve(missing.size());
+        for (const std::size_t i : missing)
+            sizes.push_back(tileRect(i).size());
+        std::vector<QImage> fresh = newRasterTiles(sizes);
+        for (std::size_t k = 0; k < missing.size(); ++k) {
+            QImage& t = fresh[k];
+            const QRect r = tileRect(missing[k]);
+            if (!t.isNull())
+                for (int row = 0; row < r.height(); ++row)
+                    std::memcpy(t.scanLine(row), m_image.constScanLine(r.y() + row) + std::size_t(r.x()) * 4,
+                                std::size_t(r.width()) * 4);
+            m_tiles[missing[k]] = std::move(t);
         }
     }
     p.m_size = m_image.size();
@@ -243,7 +329,7 @@ int Surface::circlePixelRadius(double radius) const
 void Surface::plotCircle(QPoint c, int r, QRgb colour)
 {
     // Midpoint circle straight into the raster: one pixel wide, exact.
-    QImage& img = pixels();
+    QImage& img = writablePixels();
     const int width = img.width();
     const int height = img.height();
     auto plot = [&](int px, int py) {
@@ -358,6 +444,7 @@ void Surface::drawPicture()
     if (fitsAsTiles(m_picture)) {
         // A snapshot of this raster: its tiles go back in place and stay
         // valid copies, so the next snapshot copies nothing.
+        dropTileCopy();
         const auto& tiles = m_picture.tiles();
         const int columns = m_picture.columns();
         m_blank = false; // the tiles cover every pixel
@@ -458,7 +545,7 @@ void Surface::bringPicture(const QImage& picture, QSize least)
             p.drawImage(QPoint(0, 0), picture);
         } else {
             // Transparent parts and the rest of the room show the background.
-            QPainter(&pixels()).drawImage(QPoint(0, 0), picture);
+            QPainter(&writablePixels()).drawImage(QPoint(0, 0), picture);
         }
     }
     keepBroughtPicture();
@@ -486,6 +573,7 @@ void Surface::keepBroughtPicture()
     // takes a snapshot first, so the raster is not copied for the share.
     m_picture = Picture::fromImage(m_image);
     m_pictureIsRaster = true;
+    startTileCopy();
 }
 
 void Surface::restore(const Picture& picture)
@@ -585,14 +673,14 @@ void Surface::resizeRaster(QSize pixels)
 QImage& Surface::writableRaster()
 {
     m_painter.reset();
-    return pixels();
+    return writablePixels();
 }
 
 QRgb* Surface::scanLine(int y)
 {
     // No painter may hold the raster while it is written behind its back.
     m_painter.reset();
-    return reinterpret_cast<QRgb*>(pixels().scanLine(y));
+    return reinterpret_cast<QRgb*>(writablePixels().scanLine(y));
 }
 
 void Surface::flush()

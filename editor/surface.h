@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 
 namespace pictra {
@@ -115,6 +118,8 @@ private:
     static QImage unfilledImage(QSize pixels);
     // The raster, filled first if it is still blank.
     QImage& pixels() const;
+    // The same, to be written: copies of its tiles being made aside are dropped.
+    QImage& writablePixels();
     // A copy of a blank tile of this size, shared by every snapshot.
     QImage blankTile(QSize size);
     QPainter* painter();
@@ -130,6 +135,13 @@ private:
     void keepBroughtPicture();
     void clearTo(QRgb fill);
     void forgetTiles();
+    // Copies of a brought picture's tiles are made on a thread of their own
+    // while it is only shown, so that the first snapshot, a press's, finds
+    // them made instead of copying the whole picture. Writing the raster
+    // first drops them; the snapshot waits for them.
+    void startTileCopy();
+    void takeTileCopy();
+    void dropTileCopy();
     bool fitsAsTiles(const Picture& picture) const;
     // Draws the picture and keeps what it holds beyond the current size.
     void drawPicture();
@@ -145,6 +157,11 @@ private:
     // Copies of the raster's tiles, each valid until its area is written.
     std::vector<QImage> m_tiles;
     int m_tileColumns = 0;
+    struct TileCopy {
+        std::atomic<bool> cancel{false};
+        std::future<std::vector<QImage>> tiles;
+    };
+    std::unique_ptr<TileCopy> m_tileCopy;
     QImage m_store; // what lies beyond the current size, kept for when it grows
     Picture m_picture;
     // Nothing written since a brought picture: the raster is m_picture.

@@ -116,6 +116,49 @@ TEST(Surface, PointReadsStoredColourAndNothingOutside)
     EXPECT_FALSE(s.point(0, 1e12).has_value());
 }
 
+// Tiles made together may share one mapping, yet each has pixels of its
+// own, and each one's memory goes back alone: the others keep theirs.
+TEST(RasterTiles, EachHasItsOwnPixelsAndOutlivesTheOthers)
+{
+    std::vector<QSize> few(3, QSize(64, 64));
+    std::vector<QSize> many;
+    for (int i = 0; i < 300; ++i) // more than 2 MB, with the sizes of edge tiles among them
+        many.push_back(i % 5 == 1 ? QSize(17, 64) : i % 5 == 2 ? QSize(64, 3) : i % 5 == 3 ? QSize(1, 1) : QSize(64, 64));
+    many.push_back(QSize());
+    const struct {
+        const char* name;
+        std::vector<QSize> sizes;
+    } cases[]{{"a few", few}, {"a whole picture's", many}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QImage> tiles = newRasterTiles(c.sizes);
+        ASSERT_EQ(tiles.size(), c.sizes.size());
+        const auto colour = [](std::size_t i) { return qRgb(int(i % 251), int(i / 251), 77); };
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (c.sizes[i].isEmpty()) {
+                EXPECT_TRUE(tiles[i].isNull());
+                continue;
+            }
+            ASSERT_EQ(tiles[i].size(), c.sizes[i]);
+            ASSERT_EQ(tiles[i].format(), QImage::Format_RGB32);
+            tiles[i].fill(colour(i));
+        }
+        const QImage kept = tiles[1]; // shared: it outlives the list
+        const std::size_t n = tiles.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            tiles[k * 11 % n] = QImage();
+            for (std::size_t i = 0; i < n; ++i) {
+                const QImage& t = tiles[i];
+                if (t.isNull())
+                    continue;
+                ASSERT_EQ(t.pixel(0, 0), colour(i)) << "tile " << i << " after " << k * 11 % n << " went";
+                ASSERT_EQ(t.pixel(t.width() - 1, t.height() - 1), colour(i)) << "tile " << i;
+            }
+        }
+        EXPECT_EQ(kept.pixel(16, 2), colour(1));
+    }
+}
+
 TEST(Surface, SnapshotKeepsThePictureOfItsMomentAndRestoresIt)
 {
     Surface s(200 * Tw, 100 * Tw);
@@ -555,4 +598,51 @@ TEST(Surface, ABroughtPictureIsTakenOverOnlyWhenNothingElseHoldsIt)
         EXPECT_EQ(before.toImage().pixel(2, 0), qRgb(10, 20, 30));
         EXPECT_EQ(s.image().pixel(2, 0), qRgb(0, 0, 0));
     }
+}
+
+// A large brought picture's tiles are copied aside while it is only shown,
+// for the first snapshot. Whatever writes the raster before that snapshot
+// must count in it, and the snapshot must stay the picture of its moment.
+TEST(Surface, ALargeBroughtPictureIsCopiedAsideYetEveryWriteBeforeTheSnapshotCounts)
+{
+    const QSize size(1024, 768); // megabytes: copied aside
+    const auto photo = [size](int seed) {
+        QImage p = newRasterImage(size);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                p.setPixel(x, y, qRgb((x + seed) % 256, y % 256, (x / 256 + y / 256 * 4 + seed) % 256));
+        return p;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Surface&)> meanwhile;
+    } cases[]{
+        {"nothing", [](Surface&) {}},
+        {"a line", [](Surface& s) { s.line(0, 5 * Tw, 900 * Tw, 700 * Tw, Colour::rgb(0, 0, 0)); }},
+        {"a circle", [](Surface& s) { s.circle(500 * Tw, 400 * Tw, 90 * Tw); }},
+        {"a row written directly",
+         [](Surface& s) {
+             std::fill_n(s.scanLine(300), 1024, qRgb(1, 2, 3));
+             s.wrote(QRect(0, 300, 1024, 1));
+         }},
+        {"a new background colour", [](Surface& s) { s.setBackColor(Colour::rgb(0, 0, 255)); }},
+        {"a smaller size", [](Surface& s) { s.setSize(600 * Tw, 500 * Tw); }},
+        {"another picture", [&](Surface& s) { s.bringPicture(photo(99), QSize(10, 10)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(100 * Tw, 100 * Tw);
+        s.bringPicture(photo(0), QSize(10, 10));
+        c.meanwhile(s);
+        s.flush();
+        const QImage now = s.image();
+        const Picture first = s.snapshot();
+        EXPECT_EQ(first.toImage(), now);
+        s.line(0, 0, 1000 * Tw, 760 * Tw, Colour::rgb(255, 0, 0));
+        s.flush();
+        EXPECT_EQ(first.toImage(), now);
+        EXPECT_EQ(s.snapshot().toImage(), s.image());
+    }
+    Surface gone(100 * Tw, 100 * Tw);
+    gone.bringPicture(photo(1), QSize(10, 10)); // and goes while its tiles are copied
 }
