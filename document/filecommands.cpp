@@ -258,8 +258,10 @@ struct ReadResult {
 };
 } // namespace
 
-void FileCommands::readInBackground(const QString& path)
+void FileCommands::readInBackground(const QString& path, PictureRead read)
 {
+    if (!read)
+        read = [](const QString& file, ReadProgress* progress) { return readPicture(file, WholePicture, progress); };
     // A newer Open replaces one still reading.
     if (m_reading)
         m_reading->cancelled = true;
@@ -289,10 +291,10 @@ void FileCommands::readInBackground(const QString& path)
         }
         emit done();
     });
-    watcher->setFuture(QtConcurrent::run([path, reading] {
+    watcher->setFuture(QtConcurrent::run([path, reading, read = std::move(read)] {
         ReadResult result;
         try {
-            result.picture = readPicture(path, WholePicture, reading.get());
+            result.picture = read(path, reading.get());
         } catch (const AppError& error) {
             result.error = error;
         }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,13 @@ public:
     // is gone shows the error box and leaves the list.
     void openRecent(const QString& path);
     void opener_Timer();
+    // What Open's worker does with the file: reads its whole picture.
+    using PictureRead = std::function<QImage(const QString& path, ReadProgress* progress)>;
+    // Reads the file on a worker while the window goes on, then puts its
+    // picture in place; its progress shows past half a second, and Escape
+    // there cancels it. `read` stands for the reading itself, which a test
+    // holds back to make one that lasts.
+    void readInBackground(const QString& path, PictureRead read = {});
     void saver_Timer();
     void saqav_Timer();
     void exporter_Timer();
@@ -84,9 +92,6 @@ private:
     bool replaceAsked(const QString& path, const QString& title);
     void exportWritten();
 
-    // Reads the file on a worker while the window goes on; its progress
-    // shows past half a second, and Escape there cancels it.
-    void readInBackground(const QString& path);
     void showReading();
     void endProgress();
 

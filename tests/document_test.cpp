@@ -21,7 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QUrl>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -547,6 +550,46 @@ TEST_F(Document, ADragWithoutALocalFileIsRefused)
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(main()->picDraw, &enter);
         EXPECT_FALSE(enter.isAccepted());
+    }
+}
+
+// A read that lasts shows its progress past half a second while the window
+// goes on; Escape there cancels it and leaves the drawing as it was. The
+// read is the real one, held back until the test lets it go.
+TEST_F(Document, AReadThatLastsShowsItsProgressAndEscapeCancelsIt)
+{
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 128, 0));
+    writeBitmap(picture, path("green.bmp"));
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "let go");
+        drawBar();
+        const QImage drawn = surface().image();
+        QSemaphore release;
+        QSignalSpy done(&main()->fileCommands(), &FileCommands::done);
+        QElapsedTimer clock;
+        clock.start();
+        main()->fileCommands().readInBackground(path("green.bmp"), [&release](const QString& file, ReadProgress* p) {
+            release.acquire();
+            return readPicture(file, WholePicture, p);
+        });
+        QPointer<QProgressDialog> progress;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (progress = main()->findChild<QProgressDialog*>(QStringLiteral("openProgress"))) && progress->isVisible(),
+            3000);
+        EXPECT_GE(clock.elapsed(), 450);
+        EXPECT_EQ(progress->accessibleName(), "Opening");
+        EXPECT_TRUE(main()->picDraw->isEnabled()) << "the window goes on while it reads";
+        EXPECT_EQ(done.count(), 0);
+        if (cancel)
+            QTest::keyClick(progress, Qt::Key_Escape);
+        release.release();
+        ASSERT_TRUE(done.wait(5000));
+        EXPECT_TRUE(!progress || !progress->isVisible());
+        if (cancel)
+            EXPECT_TRUE(sameImage(surface().image(), drawn));
+        else
+            EXPECT_EQ(surface().image().pixel(10, 10), qRgb(0, 128, 0));
     }
 }
 
