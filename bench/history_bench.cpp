@@ -93,8 +93,8 @@ BENCHMARK(BM_UndoMemory13Strokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 // The first press on a picture just opened: the undo ring's snapshot needs
 // a copy of every tile of it, where later ones copy only the tiles written
-// since. The third argument is the pause between the opening and the press
-// (ms), in which the copies are made aside.
+// since. The third argument is the pause between the picture shown and the
+// press (ms), in which the copies are made aside.
 void BM_FirstSnapshotOfOpenedPicture(benchmark::State& st)
 {
     const QSize px(int(st.range(0)), int(st.range(1)));
@@ -108,6 +108,7 @@ void BM_FirstSnapshotOfOpenedPicture(benchmark::State& st)
         QImage opened = newRasterImage(px);
         opened.fill(qRgb(250, 240, 230));
         surface->bringPicture(std::move(opened), px);
+        surface->prepareFirstSnapshot(); // as showing it does
         std::this_thread::sleep_for(std::chrono::milliseconds(st.range(2)));
         st.ResumeTiming();
         shot = surface->snapshot();

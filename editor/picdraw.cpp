@@ -302,6 +302,8 @@ void PicDraw::paintEvent(QPaintEvent* event)
         p.setBrush(Qt::NoBrush);
         p.drawRect(caretRect().adjusted(0, 0, -1, -1));
     }
+    // Shown: the copy a first press would otherwise make can begin.
+    m_surface.prepareFirstSnapshot();
 }
 
 bool PicDraw::isSecondPressOfDoubleClick(const QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "editor/twips.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -55,16 +56,22 @@ QImage mappedImage(QSize pixels, QImage::Format format)
     return img;
 }
 
-// One mapping shared by many tiles; the last one to go unmaps it.
+// One mapping shared by many tiles; the last one to go unmaps it. Memory
+// goes back a 2 MB page at a time, once no tile lies on it: handing back a
+// tile's own 16 kB would split the page, and stop every thread of the
+// program to forget it, thousands of times when a picture's tiles go.
 struct TileMapping {
     struct Piece {
         TileMapping* mapping;
-        void* data;
+        std::size_t offset;
         std::size_t length; // whole pages
     };
+    uchar* start = nullptr;
+    std::size_t bytes = 0;
     void* base = nullptr;
     std::size_t length = 0;
     std::atomic<std::size_t> users{0};
+    std::unique_ptr<std::atomic<int>[]> chunkUsers; // tiles on each 2 MB
     std::vector<Piece> pieces;
 };
 
@@ -73,7 +80,10 @@ void releasePiece(void* info)
 {
     auto* piece = static_cast<TileMapping::Piece*>(info);
     TileMapping* m = piece->mapping;
-    madvise(piece->data, piece->length, MADV_DONTNEED);
+    // This tile's share keeps the mapping until the end.
+    for (std::size_t c = piece->offset / Huge; c <= (piece->offset + piece->length - 1) / Huge; ++c)
+        if (m->chunkUsers[c].fetch_sub(1, std::memory_order_acq_rel) == 1 && m->users.load() > 1)
+            madvise(m->start + c * Huge, std::min(Huge, m->bytes - c * Huge), MADV_DONTNEED);
     if (m->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         munmap(m->base, m->length);
         delete m;
@@ -92,26 +102,33 @@ std::vector<QImage> newRasterTiles(const std::vector<QSize>& sizes)
     std::vector<QImage> tiles;
     tiles.reserve(sizes.size());
     auto mapping = std::make_unique<TileMapping>();
-    auto* data = total >= Huge ? static_cast<uchar*>(mapHuge(total, &mapping->base, &mapping->length)) : nullptr;
-    if (!data) {
+    mapping->start = total >= Huge ? static_cast<uchar*>(mapHuge(total, &mapping->base, &mapping->length)) : nullptr;
+    if (!mapping->start) {
         for (const QSize s : sizes)
             tiles.push_back(s.isEmpty() ? QImage() : QImage(s, QImage::Format_RGB32));
         return tiles;
     }
+    mapping->bytes = total;
+    const std::size_t chunks = (total + Huge - 1) / Huge;
+    mapping->chunkUsers = std::make_unique<std::atomic<int>[]>(chunks);
     mapping->pieces.reserve(sizes.size());
+    std::size_t offset = 0;
     for (const QSize s : sizes) {
         if (s.isEmpty()) {
             tiles.emplace_back();
             continue;
         }
         const std::size_t bytes = wholePages(std::size_t(s.width()) * std::size_t(s.height()) * 4);
-        auto& piece = mapping->pieces.emplace_back(TileMapping::Piece{mapping.get(), data, bytes});
-        mapping->users.fetch_add(1, std::memory_order_relaxed);
-        QImage tile(data, s.width(), s.height(), qsizetype(s.width()) * 4, QImage::Format_RGB32, releasePiece, &piece);
-        if (tile.isNull())
-            mapping->users.fetch_sub(1, std::memory_order_relaxed);
+        auto& piece = mapping->pieces.emplace_back(TileMapping::Piece{mapping.get(), offset, bytes});
+        QImage tile(mapping->start + offset, s.width(), s.height(), qsizetype(s.width()) * 4, QImage::Format_RGB32,
+                    releasePiece, &piece);
+        if (!tile.isNull()) {
+            mapping->users.fetch_add(1, std::memory_order_relaxed);
+            for (std::size_t c = offset / Huge; c <= (offset + bytes - 1) / Huge; ++c)
+                mapping->chunkUsers[c].fetch_add(1, std::memory_order_relaxed);
+        }
         tiles.push_back(std::move(tile));
-        data += bytes;
+        offset += bytes;
     }
     if (mapping->users.load() == 0) {
         munmap(mapping->base, mapping->length);

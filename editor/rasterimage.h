@@ -14,8 +14,8 @@ QImage newRasterImage(QSize pixels, QImage::Format format = QImage::Format_RGB32
 
 // New 32-bit pictures of these sizes (the tiles of a snapshot), their pixels
 // not yet written. When they come to megabytes they lie in one mapping of
-// 2 MB pages, each on pages of its own that go back to the system when it
-// goes: copying a whole picture's tiles then costs a handful of page faults
+// 2 MB pages, each of which goes back to the system once no tile lies on it:
+// copying a whole picture's tiles then costs a handful of page faults
 // instead of one for every 4 kB. A picture that cannot be had is null.
 std::vector<QImage> newRasterTiles(const std::vector<QSize>& sizes);
 

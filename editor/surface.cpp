@@ -136,9 +136,10 @@ void Surface::forgetTiles()
     m_tileColumns = 0;
 }
 
-void Surface::startTileCopy()
+void Surface::prepareFirstSnapshot()
 {
-    dropTileCopy();
+    if (!std::exchange(m_tileCopyWanted, false))
+        return;
     constexpr qsizetype Worthwhile = qsizetype(2) << 20; // smaller ones take a millisecond or two
     if (m_blank || m_image.isNull() || m_image.sizeInBytes() < Worthwhile)
         return;
@@ -171,6 +172,7 @@ void Surface::startTileCopy()
 
 void Surface::takeTileCopy()
 {
+    m_tileCopyWanted = false;
     if (!m_tileCopy)
         return;
     std::vector<QImage> tiles = m_tileCopy->tiles.get();
@@ -185,6 +187,7 @@ void Surface::takeTileCopy()
 
 void Surface::dropTileCopy()
 {
+    m_tileCopyWanted = false;
     if (!m_tileCopy)
         return;
     m_tileCopy->cancel = true;
@@ -573,7 +576,7 @@ void Surface::keepBroughtPicture()
     // takes a snapshot first, so the raster is not copied for the share.
     m_picture = Picture::fromImage(m_image);
     m_pictureIsRaster = true;
-    startTileCopy();
+    m_tileCopyWanted = true;
 }
 
 void Surface::restore(const Picture& picture)

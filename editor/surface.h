@@ -66,6 +66,12 @@ public:
     // The whole raster as a picture that shares its pixels with the surface:
     // only the tiles written since the last snapshot are copied.
     Picture snapshot();
+    // Once a brought picture is shown: the copies of its tiles that its first
+    // snapshot (a press's) needs are made on a thread of their own, so that
+    // the press does not wait for the whole picture to be copied. Writing
+    // the raster first drops them; the snapshot waits for them. Nothing to
+    // do for a small picture, or when they are made or not needed.
+    void prepareFirstSnapshot();
     // Clears to the background and draws the picture (if any) at the top
     // left; what lies outside the surface is kept for when it grows, as is
     // what a snapshot kept beyond its size. Transparent parts show the
@@ -135,11 +141,6 @@ private:
     void keepBroughtPicture();
     void clearTo(QRgb fill);
     void forgetTiles();
-    // Copies of a brought picture's tiles are made on a thread of their own
-    // while it is only shown, so that the first snapshot, a press's, finds
-    // them made instead of copying the whole picture. Writing the raster
-    // first drops them; the snapshot waits for them.
-    void startTileCopy();
     void takeTileCopy();
     void dropTileCopy();
     bool fitsAsTiles(const Picture& picture) const;
@@ -162,6 +163,7 @@ private:
         std::future<std::vector<QImage>> tiles;
     };
     std::unique_ptr<TileCopy> m_tileCopy;
+    bool m_tileCopyWanted = false; // brought, shown at most, not written
     QImage m_store; // what lies beyond the current size, kept for when it grows
     Picture m_picture;
     // Nothing written since a brought picture: the raster is m_picture.

@@ -600,8 +600,8 @@ TEST(Surface, ABroughtPictureIsTakenOverOnlyWhenNothingElseHoldsIt)
     }
 }
 
-// A large brought picture's tiles are copied aside while it is only shown,
-// for the first snapshot. Whatever writes the raster before that snapshot
+// A large brought picture's tiles are copied aside once it is shown, for
+// the first snapshot. Whatever writes the raster before that snapshot
 // must count in it, and the snapshot must stay the picture of its moment.
 TEST(Surface, ALargeBroughtPictureIsCopiedAsideYetEveryWriteBeforeTheSnapshotCounts)
 {
@@ -633,6 +633,7 @@ TEST(Surface, ALargeBroughtPictureIsCopiedAsideYetEveryWriteBeforeTheSnapshotCou
         SCOPED_TRACE(c.name);
         Surface s(100 * Tw, 100 * Tw);
         s.bringPicture(photo(0), QSize(10, 10));
+        s.prepareFirstSnapshot(); // as showing it does
         c.meanwhile(s);
         s.flush();
         const QImage now = s.image();
@@ -644,5 +645,6 @@ TEST(Surface, ALargeBroughtPictureIsCopiedAsideYetEveryWriteBeforeTheSnapshotCou
         EXPECT_EQ(s.snapshot().toImage(), s.image());
     }
     Surface gone(100 * Tw, 100 * Tw);
-    gone.bringPicture(photo(1), QSize(10, 10)); // and goes while its tiles are copied
+    gone.bringPicture(photo(1), QSize(10, 10));
+    gone.prepareFirstSnapshot(); // and goes while its tiles are copied
 }
