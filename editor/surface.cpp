@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 namespace pictra {
@@ -129,6 +130,34 @@ void Surface::touch(const QRegion& pixels)
             m_tiles[std::size_t(ty * m_tileColumns + tx)] = QImage();
 }
 
+QRect Surface::tileRect(QSize raster, std::size_t i)
+{
+    const auto columns = std::size_t((raster.width() + TileSize - 1) / TileSize);
+    const int x = int(i % columns) * TileSize;
+    const int y = int(i / columns) * TileSize;
+    return QRect(x, y, std::min(TileSize, raster.width() - x), std::min(TileSize, raster.height() - y));
+}
+
+std::vector<QImage> Surface::copyTiles(const QImage& raster, const std::vector<std::size_t>& which,
+                                       const std::atomic<bool>* cancel)
+{
+    std::vector<QSize> sizes;
+    sizes.reserve(which.size());
+    for (const std::size_t i : which)
+        sizes.push_back(tileRect(raster.size(), i).size());
+    std::vector<QImage> tiles = newRasterTiles(sizes);
+    for (std::size_t k = 0; k < which.size(); ++k) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return {};
+        const QRect r = tileRect(raster.size(), which[k]);
+        if (!tiles[k].isNull())
+            for (int row = 0; row < r.height(); ++row)
+                std::memcpy(tiles[k].scanLine(row), raster.constScanLine(r.y() + row) + std::size_t(r.x()) * 4,
+                            std::size_t(r.width()) * 4);
+    }
+    return tiles;
+}
+
 void Surface::forgetTiles()
 {
     dropTileCopy();
@@ -144,28 +173,13 @@ void Surface::prepareFirstSnapshot()
     if (m_blank || m_image.isNull() || m_image.sizeInBytes() < Worthwhile)
         return;
     auto copy = std::make_unique<TileCopy>();
+    std::vector<std::size_t> all(std::size_t((m_image.width() + TileSize - 1) / TileSize) *
+                                 std::size_t((m_image.height() + TileSize - 1) / TileSize));
+    std::iota(all.begin(), all.end(), std::size_t(0));
     // The raster is shared with the thread: writing it meanwhile would copy
     // it, but every writer drops or takes the copies first.
-    copy->tiles = std::async(std::launch::async, [image = m_image, cancel = &copy->cancel]() mutable {
-        const QImage source = std::move(image); // let go of as it returns
-        const int columns = (source.width() + TileSize - 1) / TileSize;
-        const int rows = (source.height() + TileSize - 1) / TileSize;
-        std::vector<QSize> sizes;
-        sizes.reserve(std::size_t(columns) * std::size_t(rows));
-        for (int y = 0; y < source.height(); y += TileSize)
-            for (int x = 0; x < source.width(); x += TileSize)
-                sizes.emplace_back(std::min(TileSize, source.width() - x), std::min(TileSize, source.height() - y));
-        std::vector<QImage> tiles = newRasterTiles(sizes);
-        for (std::size_t i = 0; i < tiles.size(); ++i) {
-            if (cancel->load(std::memory_order_relaxed) || tiles[i].isNull())
-                return std::vector<QImage>();
-            const int x = int(i % std::size_t(columns)) * TileSize;
-            const int y = int(i / std::size_t(columns)) * TileSize;
-            for (int row = 0; row < tiles[i].height(); ++row)
-                std::memcpy(tiles[i].scanLine(row), source.constScanLine(y + row) + std::size_t(x) * 4,
-                            std::size_t(tiles[i].width()) * 4);
-        }
-        return tiles;
+    copy->tiles = std::async(std::launch::async, [image = m_image, all = std::move(all), cancel = &copy->cancel] {
+        return copyTiles(image, all, cancel);
     });
     m_tileCopy = std::move(copy);
 }
@@ -208,11 +222,6 @@ Picture Surface::snapshot()
         m_tiles.resize(std::size_t(columns * rows));
         m_tileColumns = columns;
     }
-    const auto tileRect = [&](std::size_t i) {
-        const int x = int(i % std::size_t(columns)) * TileSize;
-        const int y = int(i / std::size_t(columns)) * TileSize;
-        return QRect(x, y, std::min(TileSize, m_image.width() - x), std::min(TileSize, m_image.height() - y));
-    };
     std::vector<std::size_t> missing;
     for (std::size_t i = 0; i < m_tiles.size(); ++i)
         if (m_tiles[i].isNull())
@@ -220,22 +229,11 @@ Picture Surface::snapshot()
     if (m_blank) {
         // Blank tiles stay valid when the raster is filled: they hold what it will.
         for (const std::size_t i : missing)
-            m_tiles[i] = blankTile(tileRect(i).size());
+            m_tiles[i] = blankTile(tileRect(m_image.size(), i).size());
     } else if (!missing.empty()) {
-        std::vector<QSize> sizes;
-        sizes.reserve(missing.size());
-        for (const std::size_t i : missing)
-            sizes.push_back(tileRect(i).size());
-        std::vector<QImage> fresh = newRasterTiles(sizes);
-        for (std::size_t k = 0; k < missing.size(); ++k) {
-            QImage& t = fresh[k];
-            const QRect r = tileRect(missing[k]);
-            if (!t.isNull())
-                for (int row = 0; row < r.height(); ++row)
-                    std::memcpy(t.scanLine(row), m_image.constScanLine(r.y() + row) + std::size_t(r.x()) * 4,
-                                std::size_t(r.width()) * 4);
-            m_tiles[missing[k]] = std::move(t);
-        }
+        std::vector<QImage> fresh = copyTiles(m_image, missing);
+        for (std::size_t k = 0; k < missing.size(); ++k)
+            m_tiles[missing[k]] = std::move(fresh[k]);
     }
     p.m_size = m_image.size();
     p.m_tileSize = TileSize;

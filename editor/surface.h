@@ -142,6 +142,11 @@ private:
     void clearTo(QRgb fill);
     void forgetTiles();
     void takeTileCopy();
+    // Tile i of a raster of this size, row by row.
+    static QRect tileRect(QSize raster, std::size_t i);
+    // Copies of these tiles of the raster, in one go; none once `cancel` is set.
+    static std::vector<QImage> copyTiles(const QImage& raster, const std::vector<std::size_t>& which,
+                                         const std::atomic<bool>* cancel = nullptr);
     void dropTileCopy();
     bool fitsAsTiles(const Picture& picture) const;
     // Draws the picture and keeps what it holds beyond the current size.
