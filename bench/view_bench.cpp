@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 using namespace pictra;
 
@@ -165,7 +166,9 @@ const Files& files()
 }
 
 // 0: the readers' decoding alone; 1: Open up to the picture in place and
-// shown fitted in a 1920 x 1080 room.
+// shown fitted in a 1920 x 1080 room, making and showing the surface
+// included; 2: the same into a surface already shown, as the program's
+// window is when it opens a file.
 void open(benchmark::State& st, const QString& path)
 {
     if (!st.range(0)) {
@@ -173,12 +176,19 @@ void open(benchmark::State& st, const QString& path)
             benchmark::DoNotOptimize(readPicture(path, WholePicture));
         return;
     }
+    const bool shownBefore = st.range(0) == 2;
+    std::optional<Shown> s;
     for (auto _ : st) {
-        Shown s(QImage(), QSize(1920, 1080));
-        s.editor.roomSource = [&s] { return s.draw.view().room(); };
-        s.editor.pictureBrought = [&s] { s.draw.view().showWhole(); };
-        openPicture(s.editor, path);
-        s.paint();
+        if (shownBefore)
+            st.PauseTiming();
+        s.reset();
+        s.emplace(QImage(), QSize(1920, 1080));
+        s->editor.roomSource = [&s] { return s->draw.view().room(); };
+        s->editor.pictureBrought = [&s] { s->draw.view().showWhole(); };
+        if (shownBefore)
+            st.ResumeTiming();
+        openPicture(s->editor, path);
+        s->paint();
     }
 }
 
@@ -186,13 +196,13 @@ void BM_OpenPng(benchmark::State& st)
 {
     open(st, files().png);
 }
-BENCHMARK(BM_OpenPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPng)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_OpenJpeg(benchmark::State& st)
 {
     open(st, files().jpeg);
 }
-BENCHMARK(BM_OpenJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenJpeg)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
