@@ -1,5 +1,6 @@
 #include "editor/picdraw.h"
 
+#include "editor/rasterimage.h"
 #include "editor/twips.h"
 #include "tools/pointer.h"
 
@@ -270,7 +271,7 @@ void PicDraw::paintEvent(QPaintEvent* event)
         p.drawImage(inside.topLeft(), m_surface.raster(), inside.translated(m_view.scroll()));
     } else if (!inside.isEmpty()) {
         if (m_zoomed.width() < inside.width() || m_zoomed.height() < inside.height())
-            m_zoomed = QImage(inside.size().expandedTo(m_zoomed.size()), m_surface.raster().format());
+            m_zoomed = newRasterImage(inside.size().expandedTo(m_zoomed.size()), m_surface.raster().format());
         m_view.render(m_zoomed, inside, m_surface.raster());
         p.drawImage(inside.topLeft(), m_zoomed, QRect(QPoint(0, 0), inside.size()));
     }
