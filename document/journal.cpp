@@ -213,20 +213,26 @@ QSize tileAt(QSize size, int tileSize, int column, int row)
 
 } // namespace
 
-bool record(QByteArray& bytes, const Picture& next, const Picture& base, bool whole, quint64 sequence)
+Base Base::of(const Picture& picture)
+{
+    return {picture.size(), picture.tileSize(), picture.columns(), picture.tileIds(), picture.beyond()};
+}
+
+bool record(QByteArray& bytes, const Picture& next, const Base& base, bool whole, quint64 sequence)
 {
     const QSize size = next.size();
     const int tileSize = next.tileSize();
     const int columns = next.columns();
     const auto& tiles = next.tiles();
     // Tiles are compared where they lie on the same grid.
-    const bool sameGrid = !whole && base.tileSize() == tileSize;
-    const int baseColumns = sameGrid ? base.columns() : 0;
-    const int baseRows = sameGrid && baseColumns > 0 ? int(base.tiles().size()) / baseColumns : 0;
+    const bool sameGrid = !whole && base.tileSize == tileSize;
+    const int baseColumns = sameGrid ? base.columns : 0;
+    const int baseRows = sameGrid && baseColumns > 0 ? int(base.ids.size()) / baseColumns : 0;
+    const std::vector<quint64>& ids = next.tileIds();
     const QImage& beyond = next.beyond();
     quint8 beyondKind = beyond.isNull() ? BeyondNone : BeyondImage;
     if (!whole) {
-        const QImage& before = base.beyond();
+        const QImage& before = base.beyond;
         if (beyond.isNull() ? before.isNull() : sameImage(beyond, before))
             beyondKind = BeyondAsBefore;
     }
@@ -237,14 +243,14 @@ bool record(QByteArray& bytes, const Picture& next, const Picture& base, bool wh
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const int column = int(i % std::size_t(columns));
         const int row = int(i / std::size_t(columns));
-        if (column < baseColumns && row < baseRows
-            && sameImage(tiles[i], base.tiles()[std::size_t(row * baseColumns + column)]))
+        if (column < baseColumns && row < baseRows && i < ids.size()
+            && ids[i] == base.ids[std::size_t(row * baseColumns + column)])
             continue;
         changed.push_back(i);
         most += 9 + qsizetype(tiles[i].width()) * tiles[i].height() * 4;
     }
     bytes.resize(0);
-    if (!whole && changed.empty() && beyondKind == BeyondAsBefore && size == base.size())
+    if (!whole && changed.empty() && beyondKind == BeyondAsBefore && size == base.size)
         return false;
     if (beyondKind == BeyondImage)
         most += 13 + qsizetype(beyond.width()) * beyond.height() * 4;
@@ -435,7 +441,7 @@ bool JournalWriter::fail(const QString& why)
     close();
     // What is in the file is unknown now: only a new copy starts it again.
     m_hasBase = false;
-    m_base = Picture();
+    m_base = {};
     m_records.clear();
     return false;
 }
@@ -482,7 +488,7 @@ bool JournalWriter::append(const Picture& picture)
     const bool whole = !m_hasBase;
     const quint64 sequence = m_sequence + 1;
     if (!journal::record(m_record, picture, m_base, whole, sequence)) {
-        m_base = picture;
+        m_base = journal::Base::of(picture);
         return true;
     }
     const QByteArray& bytes = m_record;
@@ -506,7 +512,7 @@ bool JournalWriter::append(const Picture& picture)
     if (m_record.capacity() > KeptRecordBytes)
         m_record = QByteArray();
     m_sequence = sequence;
-    m_base = picture;
+    m_base = journal::Base::of(picture);
     m_hasBase = true;
     m_unsynced = true;
     return true;
@@ -560,7 +566,7 @@ bool JournalWriter::restart(const Picture& picture, quint64 sequence)
     if (!open(0))
         return fail(errno);
     m_records.clear();
-    m_base = picture;
+    m_base = journal::Base::of(picture);
     m_hasBase = true;
     m_sequence = sequence;
     m_unsynced = false;
@@ -572,7 +578,7 @@ void JournalWriter::remove()
     close();
     QFile::remove(m_path);
     m_hasBase = false;
-    m_base = Picture();
+    m_base = {};
     m_records.clear();
     m_size = 0;
     m_unsynced = false;

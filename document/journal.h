@@ -62,10 +62,22 @@ private:
     QImage m_beyond;
 };
 
-// Puts into `bytes` the record of `next`: the tiles that differ from `base`
-// (the picture of the record before), or every tile when `whole`. False, and
-// nothing put, when nothing differs. The bytes' memory is used again.
-bool record(QByteArray& bytes, const Picture& next, const Picture& base, bool whole, quint64 sequence);
+// What a record is compared with: the grid of the picture recorded before
+// and the names of its tiles, not their pixels, so that the surface can let
+// its copies go once they are written.
+struct Base {
+    QSize size;
+    int tileSize = 0;
+    int columns = 0;
+    std::vector<quint64> ids;
+    QImage beyond; // shared with the surface, which never writes it in place
+    static Base of(const Picture& picture);
+};
+
+// Puts into `bytes` the record of `next`: the tiles whose names differ from
+// `base`'s, or every tile when `whole`. False, and nothing put, when nothing
+// differs. The bytes' memory is used again.
+bool record(QByteArray& bytes, const Picture& next, const Base& base, bool whole, quint64 sequence);
 
 } // namespace journal
 
@@ -118,7 +130,7 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
     bool m_hasBase = false;
-    Picture m_base;
+    journal::Base m_base;
     quint64 m_sequence = 0;
     qint64 m_size = 0;
     bool m_unsynced = false;

@@ -14,6 +14,7 @@
 #include <QImageWriter>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -228,9 +229,10 @@ void Recovery::record(bool duringStroke)
     m_recorded = changes;
     m_recordedSize = size;
     m_current = true;
-    // Only the tiles written since the last snapshot are copied here; the
-    // rest is shared, and comparing, encoding and writing happen on a worker.
-    queue({Step::Record, surface.snapshot(), 0, m_epoch});
+    // Only the tiles written since the last snapshot are copied here, and
+    // they go once written; the rest is shared, and comparing, encoding and
+    // writing happen on a worker.
+    queue({Step::Record, surface.snapshotToLetGo(), 0, m_epoch});
 }
 
 void Recovery::queue(Step step)
@@ -288,18 +290,18 @@ void Recovery::stepEnded(quint64 id, const StepResult& result)
     } else if (step->epoch == m_epoch) {
         switch (step->kind) {
         case Step::Record:
-            m_lastRecorded = step->picture;
+            m_lastRecordedBytes = pictureBytes(step->picture);
             // This run's own copy holds the newest drawing: an adopted one is not needed any more.
             forgetAdopted();
             m_idle.start();
             if (!m_sync.isActive())
                 m_sync.start();
-            if (m_journalBytes > pictureBytes(m_lastRecorded))
+            if (m_journalBytes > m_lastRecordedBytes)
                 rewriteCopy();
             emit written(true);
             break;
         case Step::Reset:
-            m_lastRecorded = step->picture;
+            m_lastRecordedBytes = pictureBytes(step->picture);
             m_failing = false;
             m_told = false;
             forgetAdopted();
@@ -321,9 +323,20 @@ void Recovery::stepEnded(quint64 id, const StepResult& result)
 
 void Recovery::rewriteCopy()
 {
-    if (m_copying || m_failing || m_lastSequence == m_inCopy || m_lastRecorded.isNull())
+    if (m_copying || m_failing || m_lastSequence == m_inCopy || !m_current || !m_editor)
         return;
-    startCopy(m_lastRecorded, m_lastSequence, false);
+    // The records' pictures are not kept: the surface gives the drawing
+    // again, when it is still the one the last record holds. Otherwise the
+    // next record's end, or the drawing still, tries again.
+    const auto records = [](const Step& step) { return step.kind == Step::Record || step.kind == Step::Reset; };
+    if ((m_running && records(*m_running)) || std::any_of(m_steps.begin(), m_steps.end(), records) ||
+        m_editor->state.down)
+        return;
+    Surface& surface = m_editor->surface;
+    surface.flush();
+    if (surface.changeCount() != m_recorded || surface.pixelSize() != m_recordedSize)
+        return;
+    startCopy(surface.snapshotToLetGo(), m_lastSequence, false);
 }
 
 void Recovery::startCopy(const Picture& picture, quint64 sequence, bool forRetry)
@@ -408,7 +421,7 @@ void Recovery::retry()
     m_recorded = surface.changeCount();
     m_recordedSize = surface.pixelSize();
     m_current = true;
-    startCopy(surface.snapshot(), m_lastSequence + 1, true);
+    startCopy(surface.snapshotToLetGo(), m_lastSequence + 1, true);
 }
 
 void Recovery::waitForWrite()
@@ -431,7 +444,7 @@ void Recovery::removeCopies()
     ++m_epoch;
     QFile::remove(m_path);
     queue({Step::Remove, {}, 0, m_epoch});
-    m_lastRecorded = Picture();
+    m_lastRecordedBytes = 0;
     m_journalBytes = 0;
     m_idle.stop();
     m_current = false;

@@ -172,7 +172,7 @@ private:
     std::shared_ptr<const Step> m_running;
     QFuture<StepResult> m_stepFuture;
     quint64 m_stepId = 0;
-    Picture m_lastRecorded; // the drawing after the last record
+    qint64 m_lastRecordedBytes = 0; // the pixels of the drawing after the last record
     quint64 m_lastSequence = 0;
     qint64 m_journalBytes = 0;
 

@@ -3,9 +3,16 @@
 #include "editor/rasterimage.h"
 
 #include <QPainter>
+#include <atomic>
 #include <cstring>
 
 namespace pictra {
+
+quint64 Picture::newTileId()
+{
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Picture Picture::fromImage(const QImage& image)
 {
@@ -17,6 +24,7 @@ Picture Picture::fromImage(const QImage& image)
     p.m_columns = 1;
     // Tiles are copied four bytes a pixel: other formats would be read past their end.
     p.m_tiles.push_back(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32));
+    p.m_ids.push_back(newTileId());
     return p;
 }
 
@@ -27,6 +35,9 @@ Picture Picture::fromTiles(QSize size, int tileSize, std::vector<QImage> tiles, 
     p.m_tileSize = tileSize;
     p.m_columns = tileSize > 0 ? (size.width() + tileSize - 1) / tileSize : 0;
     p.m_tiles = std::move(tiles);
+    p.m_ids.resize(p.m_tiles.size());
+    for (quint64& id : p.m_ids)
+        id = newTileId();
     p.m_beyond = std::move(beyond);
     return p;
 }

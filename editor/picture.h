@@ -23,6 +23,12 @@ public:
     int tileSize() const { return m_tileSize; }
     int columns() const { return m_columns; }
     const std::vector<QImage>& tiles() const { return m_tiles; }
+    // A name for each tile's pixels: two tiles of the same name hold the same
+    // pixels, even when one is a copy made again later. Pictures compared
+    // by name need not keep each other's pixels.
+    const std::vector<quint64>& tileIds() const { return m_ids; }
+    // A name no tile has had before.
+    static quint64 newTileId();
     // The pixels as one image (composed when tiled).
     QImage toImage() const;
     // A snapshot also holds what its surface kept beyond its size, from the
@@ -40,6 +46,7 @@ private:
     int m_tileSize = 0;
     int m_columns = 0;
     std::vector<QImage> m_tiles;
+    std::vector<quint64> m_ids;
     QImage m_beyond;
 };
 

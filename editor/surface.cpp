@@ -126,8 +126,11 @@ void Surface::touch(const QRegion& pixels)
         return;
     const QRect r = changed.boundingRect();
     for (int ty = r.top() / TileSize; ty <= r.bottom() / TileSize; ++ty)
-        for (int tx = r.left() / TileSize; tx <= r.right() / TileSize; ++tx)
-            m_tiles[std::size_t(ty * m_tileColumns + tx)] = QImage();
+        for (int tx = r.left() / TileSize; tx <= r.right() / TileSize; ++tx) {
+            const auto i = std::size_t(ty * m_tileColumns + tx);
+            m_tiles[i] = QImage();
+            m_tileIds[i] = 0;
+        }
 }
 
 QRect Surface::tileRect(QSize raster, std::size_t i)
@@ -162,6 +165,7 @@ void Surface::forgetTiles()
 {
     dropTileCopy();
     m_tiles.clear();
+    m_tileIds.clear();
     m_tileColumns = 0;
 }
 
@@ -195,6 +199,7 @@ void Surface::takeTileCopy()
     const int rows = (m_image.height() + TileSize - 1) / TileSize;
     if (m_tiles.empty() && tiles.size() == std::size_t(columns) * std::size_t(rows)) {
         m_tiles = std::move(tiles);
+        m_tileIds.assign(m_tiles.size(), 0);
         m_tileColumns = columns;
     }
 }
@@ -210,6 +215,18 @@ void Surface::dropTileCopy()
 
 Picture Surface::snapshot()
 {
+    return takeSnapshot(true);
+}
+
+Picture Surface::snapshotToLetGo()
+{
+    // A picture brought and not written yet is shared with the raster until
+    // the first snapshot's copies replace it: those are kept in any case.
+    return takeSnapshot(m_pictureIsRaster);
+}
+
+Picture Surface::takeSnapshot(bool keepCopies)
+{
     flush();
     takeTileCopy();
     Picture p;
@@ -220,27 +237,41 @@ Picture Surface::snapshot()
     const int rows = (m_image.height() + TileSize - 1) / TileSize;
     if (m_tiles.empty()) {
         m_tiles.resize(std::size_t(columns * rows));
+        m_tileIds.assign(m_tiles.size(), 0);
         m_tileColumns = columns;
     }
+    for (quint64& id : m_tileIds)
+        if (id == 0)
+            id = Picture::newTileId();
     std::vector<std::size_t> missing;
     for (std::size_t i = 0; i < m_tiles.size(); ++i)
         if (m_tiles[i].isNull())
             missing.push_back(i);
-    if (m_blank) {
-        // Blank tiles stay valid when the raster is filled: they hold what it will.
-        for (const std::size_t i : missing)
-            m_tiles[i] = blankTile(tileRect(m_image.size(), i).size());
-    } else if (!missing.empty()) {
-        std::vector<QImage> fresh = copyTiles(m_image, missing);
-        for (std::size_t k = 0; k < missing.size(); ++k)
-            m_tiles[missing[k]] = std::move(fresh[k]);
-    }
     p.m_size = m_image.size();
     p.m_tileSize = TileSize;
     p.m_columns = columns;
+    p.m_ids = m_tileIds;
+    if (m_blank) {
+        // Blank tiles stay valid when the raster is filled: they hold what it
+        // will. Shared by every snapshot, so they are kept in any case.
+        for (const std::size_t i : missing)
+            m_tiles[i] = blankTile(tileRect(m_image.size(), i).size());
+        missing.clear();
+    }
+    std::vector<QImage> fresh;
+    if (!missing.empty())
+        fresh = copyTiles(m_image, missing);
+    if (keepCopies) {
+        for (std::size_t k = 0; k < missing.size(); ++k)
+            m_tiles[missing[k]] = std::move(fresh[k]);
+        p.m_tiles = m_tiles;
+        if (std::exchange(m_pictureIsRaster, false))
+            m_picture = p;
+        return p;
+    }
     p.m_tiles = m_tiles;
-    if (std::exchange(m_pictureIsRaster, false))
-        m_picture = p;
+    for (std::size_t k = 0; k < missing.size(); ++k)
+        p.m_tiles[missing[k]] = std::move(fresh[k]);
     return p;
 }
 
@@ -459,6 +490,8 @@ void Surface::drawPicture()
         }
         m_dirty |= m_image.rect();
         m_tiles = tiles;
+        m_tileIds = m_picture.tileIds();
+        m_tileIds.resize(m_tiles.size()); // unnamed: named at the next snapshot
         m_tileColumns = columns;
         m_store = beyond;
         return;

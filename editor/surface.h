@@ -66,6 +66,11 @@ public:
     // The whole raster as a picture that shares its pixels with the surface:
     // only the tiles written since the last snapshot are copied.
     Picture snapshot();
+    // The same, but the copies it makes go with the picture instead of
+    // staying for the next snapshot: for a picture written and let go (the
+    // recovery record), so that the copies of a stroke's tiles are not held
+    // from its release until the next press needs them.
+    Picture snapshotToLetGo();
     // Once a brought picture is shown: the copies of its tiles that its first
     // snapshot (a press's) needs are made on a thread of their own, so that
     // the press does not wait for the whole picture to be copied. Writing
@@ -160,9 +165,12 @@ private:
     mutable bool m_blank = false;
     QRgb m_blankFill = 0;
     std::vector<QImage> m_blankTiles;
-    // Copies of the raster's tiles, each valid until its area is written.
+    // Copies of the raster's tiles, each valid until its area is written,
+    // and the names of their pixels (0 until the first snapshot after a write).
     std::vector<QImage> m_tiles;
+    std::vector<quint64> m_tileIds;
     int m_tileColumns = 0;
+    Picture takeSnapshot(bool keepCopies);
     struct TileCopy {
         std::atomic<bool> cancel{false};
         std::future<std::vector<QImage>> tiles;

@@ -182,6 +182,35 @@ TEST(JournalRecords, GrowWithTheTilesThatChanged)
     EXPECT_EQ(writer.size(), now);
 }
 
+// Records are compared by tile name, and the journal keeps none of their
+// pixels: a record's own copies go once it is written, and tiles copied
+// again for the next snapshot (a press's) are not written again.
+TEST(JournalRecords, KeepNoPixelsAndSkipTilesMerelyCopiedAgain)
+{
+    QTemporaryDir dir;
+    Surface surface(300 * Tw, 200 * Tw);
+    JournalWriter writer(dir.filePath("journal"));
+    surface.snapshot(); // a press's
+    noise(surface, QRect(0, 0, 300, 100)); // ten tiles
+    const Picture record = surface.snapshotToLetGo();
+    std::vector<std::size_t> own;
+    for (std::size_t i = 0; i < record.tiles().size(); ++i)
+        if (record.tiles()[i].isDetached())
+            own.push_back(i);
+    ASSERT_FALSE(own.empty());
+    ASSERT_TRUE(writer.append(record));
+    for (const std::size_t i : own)
+        EXPECT_TRUE(record.tiles()[i].isDetached()) << "tile " << i << " is held by the journal";
+
+    surface.snapshot(); // the next press copies the stroke's tiles again
+    noise(surface, QRect(200, 150, 10, 10)); // one tile
+    const qint64 before = writer.size();
+    ASSERT_TRUE(writer.append(surface.snapshotToLetGo()));
+    EXPECT_LT(writer.size() - before, 64 * 64 * 4 + 200) << "tiles merely copied again were written";
+    EXPECT_GT(writer.size() - before, 10 * 10 * 4);
+    EXPECT_TRUE(replayed(readAll(dir.filePath("journal"))) == shown(surface.snapshot()));
+}
+
 // The picture file is written anew and the journal started again while
 // records go on being appended. A run killed at any step leaves the newest
 // drawing: before the new picture file is in place the old one and the whole

@@ -203,6 +203,10 @@ TEST_F(RecoveryCopies, ADrawingReplacedByNewOrOpenKeepsItsCopy)
         }
         for (int i = 0; i < 3; ++i)
             check();
+        // Still long enough for a new picture file: not one of the new drawing.
+        recovery->setIdleRewrite(50);
+        idle(150);
+        recovery->setIdleRewrite(3600 * 1000);
         ASSERT_TRUE(kept());
         EXPECT_TRUE(sameImage(copy(), replaced));
 
@@ -313,6 +317,26 @@ TEST_F(RecoveryCopies, ThePictureFileIsWrittenAnewWhenStillOrOutgrown)
     ASSERT_TRUE(QFile::exists(recovery->path()));
     EXPECT_LT(QFileInfo(recovery->journalPath()).size(), 1000);
     EXPECT_TRUE(sameImage(copy(), noise));
+}
+
+// The picture file is made from the surface once the drawing is still, but
+// never from a stroke in progress, which is in no record yet.
+TEST_F(RecoveryCopies, ThePictureFileIsNotWrittenWithAStrokeInProgress)
+{
+    drawBar();
+    idle();
+    const QImage before = surface().image();
+    recovery->setIdleRewrite(50);
+    QWindow* window = main()->windowHandle();
+    const QPoint at = main()->picDraw->mapTo(main(), QPoint(50, 80));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(80, 40));
+    idle(150);
+    EXPECT_TRUE(sameImage(copy(), before)) << "a stroke in progress is in the copy";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(80, 40));
+    idle(150);
+    EXPECT_TRUE(QFile::exists(recovery->path()));
+    EXPECT_TRUE(sameImage(copy(), surface().image()));
 }
 
 TEST_F(RecoveryCopies, AFailedSaveKeepsTheCopy)

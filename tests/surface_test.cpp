@@ -173,6 +173,42 @@ TEST(Surface, SnapshotKeepsThePictureOfItsMomentAndRestoresIt)
     EXPECT_EQ(s.image(), drawn);
 }
 
+// Tile names follow the pixels: a tile copied again keeps its name until it
+// is written, and a restored snapshot brings its names back. A snapshot to
+// let go leaves its copies to itself alone, so they go with it.
+TEST(Surface, TileNamesFollowThePixelsAndASnapshotToLetGoOwnsItsCopies)
+{
+    Surface s(300 * Tw, 200 * Tw); // 5 x 4 tiles
+    const auto bar = [&s](int y) { s.line(0, y * Tw, 299 * Tw, y * Tw, Colour::rgb(0, 0, 0)); };
+    bar(10);
+    const Picture first = s.snapshot();
+    bar(100); // the second row of tiles, 5 to 9
+    const Picture letGo = s.snapshotToLetGo();
+    const Picture again = s.snapshot();
+    EXPECT_EQ(letGo.toImage(), s.image());
+    EXPECT_EQ(again.toImage(), s.image());
+    ASSERT_EQ(letGo.tileIds().size(), 20u);
+    EXPECT_EQ(again.tileIds(), letGo.tileIds());
+    for (std::size_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const bool written = i >= 5 && i < 10;
+        EXPECT_EQ(letGo.tileIds()[i] != first.tileIds()[i], written);
+        EXPECT_EQ(letGo.tiles()[i].isDetached(), written) << "only a written tile's copy is the picture's own";
+        EXPECT_EQ(again.tiles()[i].cacheKey() != letGo.tiles()[i].cacheKey(), written) << "copied again";
+        EXPECT_FALSE(again.tiles()[i].isDetached()) << "a snapshot's copies stay for the next one";
+    }
+
+    s.line(10 * Tw, 70 * Tw, 10 * Tw, 70 * Tw, Colour::rgb(255, 0, 0)); // tile 5 alone
+    const Picture dot = s.snapshotToLetGo();
+    for (std::size_t i = 0; i < 20; ++i)
+        EXPECT_EQ(dot.tileIds()[i] != again.tileIds()[i], i == 5) << i;
+
+    s.restore(first);
+    const Picture back = s.snapshotToLetGo();
+    EXPECT_EQ(back.toImage(), first.toImage());
+    EXPECT_EQ(back.tileIds(), first.tileIds());
+}
+
 // A new or cleared raster is filled only when something writes it. Every way
 // of writing must see the background around what it writes, snapshots taken
 // while it is blank must hold its colour, and a resize must keep it.
