@@ -22,4 +22,23 @@ inline QImage photo(QSize size)
     return img;
 }
 
+// The same at 16 bits a channel, the low bytes noise too, as a scan's or a
+// raw conversion's are.
+inline QImage photo16(QSize size)
+{
+    const QImage eight = photo(size);
+    QImage img(size, QImage::Format_RGBX64);
+    quint32 noise = 54321;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(eight.constScanLine(y));
+        auto* line = reinterpret_cast<QRgba64*>(img.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const auto c = [&](int v, int shift) { return quint16(v << 8 | ((noise >> shift) & 0xFF)); };
+            line[x] = QRgba64::fromRgba64(c(qRed(in[x]), 8), c(qGreen(in[x]), 16), c(qBlue(in[x]), 24), 0xFFFF);
+        }
+    }
+    return img;
+}
+
 } // namespace pictra::bench

@@ -1,5 +1,5 @@
-// Open's reading of a 24-megapixel picture (6000 x 4000), as PNG and as the
-// 24-bit bitmap Save writes, through readPicture: onto the surface a start
+// Open's reading of a 24-megapixel picture (6000 x 4000), as PNG (8 and 16
+// bits a channel) and as the 24-bit bitmap Save writes, through readPicture: onto the surface a start
 // shows (1233 x 625 pixels, of which only the top left part is read) and
 // onto one that shows the whole picture. Then files crafted to claim far
 // more than they hold, each with the peak memory its reading takes.
@@ -23,11 +23,13 @@ struct Files {
     QTemporaryDir dir;
     QString png = dir.filePath("photo.png");
     QString bmp = dir.filePath("photo.bmp");
+    QString png16 = dir.filePath("photo16.png");
     Files()
     {
         const QImage img = bench::photo(QSize(6000, 4000));
         QImageWriter(png, "png").write(img);
         writeBitmap(img, bmp);
+        QImageWriter(png16, "png").write(bench::photo16(QSize(6000, 4000)));
     }
 };
 
@@ -49,6 +51,13 @@ void BM_OpenPng(benchmark::State& st)
     open(st, files().png);
 }
 BENCHMARK(BM_OpenPng)->Args({1233, 625})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
+// 16 bits a channel (RGB, filtered as Qt's writer filters).
+void BM_OpenPng16(benchmark::State& st)
+{
+    open(st, files().png16);
+}
+BENCHMARK(BM_OpenPng16)->Args({6000, 4000})->Unit(benchmark::kMillisecond);
 
 void BM_OpenBitmap(benchmark::State& st)
 {

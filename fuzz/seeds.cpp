@@ -159,6 +159,9 @@ int main(int argc, char** argv)
     seeds.append({"jpeg-progressive", encoded(sample(16, 12), "jpeg", true)});
     seeds.append({"png", encoded(sample(w, h), "png")});
     seeds.append({"png-indexed", encoded(sample(w, h).convertToFormat(QImage::Format_Indexed8), "png")});
+    // 16 bits a channel with the writer's filters: rows the program inflates and unfilters itself.
+    seeds.append({"png16", encoded(sample(w, h).convertToFormat(QImage::Format_RGBX64), "png")});
+    seeds.append({"png16-alpha", encoded(sample(w, h).convertToFormat(QImage::Format_RGBA64), "png")});
     for (const char* format : {"ppm", "pgm", "pbm", "xpm", "xbm", "ico"})
         seeds.append({QString::fromLatin1(format), encoded(sample(w, h), format)});
 

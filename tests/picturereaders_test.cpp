@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <vector>
 
 using namespace pictra;
@@ -495,6 +496,102 @@ TEST(PictureReaders, CraftedFilesOpenAsWhatTheyHold)
     // A bitmap of stored rows that claims more of them than it holds.
     Bitmap tall{.width = 4, .height = MaxPictureSide, .bits = 24, .pixels = QByteArray(16 * 64, '\x7F')};
     EXPECT_EQ(errorOf([&] { opened(tall.file()); }), 481);
+}
+
+namespace {
+
+// A 16-bit RGB or RGBA PNG written by libpng with only the given filters,
+// its pixels in many small chunks.
+QByteArray libpngFile(int width, int height, int channels, bool interlaced, int filters,
+                      const std::vector<quint16>& samples)
+{
+    QByteArray file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 16,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    png_set_compression_buffer_size(png, 97); // a pixel chunk every 97 bytes
+    png_write_info(png, info);
+    std::vector<png_byte> rows(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        rows[2 * i] = png_byte(samples[i] >> 8);
+        rows[2 * i + 1] = png_byte(samples[i]);
+    }
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < height; ++y)
+        pointers.push_back(rows.data() + size_t(y) * size_t(width) * size_t(channels) * 2);
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+} // namespace
+
+// 16-bit RGB and RGBA rows are inflated and unfiltered by the program's own
+// code: every filter libpng writes, plain and interlaced, in many chunks,
+// one of them empty, opens as the stored values scaled to 8 bits, whatever
+// part is shown; a damaged chunk is refused.
+TEST(PictureReaders, SixteenBitPngOfEveryFilterOpensAsItsValues)
+{
+    const int width = 37;
+    const int height = 23;
+    const struct {
+        const char* name;
+        int filters;
+    } filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB},     {"up", PNG_FILTER_UP},
+                   {"average", PNG_FILTER_AVG}, {"Paeth", PNG_FILTER_PAETH}, {"any", PNG_ALL_FILTERS}};
+    quint32 noise = 1;
+    for (const int channels : {3, 4}) {
+        // Gradients under noise, so that every filter has work; extremes in places.
+        std::vector<quint16> samples;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    noise = noise * 1664525u + 1013904223u;
+                    const quint32 v = quint32(x * 1700 + y * 2500 + c * 9000) + (noise >> 22);
+                    samples.push_back((x + y + c) % 11 == 0 ? quint16(0xFFFF * ((x + c) % 2)) : quint16(v));
+                }
+        QImage expected(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const quint16* p = samples.data() + (size_t(y) * width + size_t(x)) * size_t(channels);
+                const auto c = [p](int k) { return int((quint32(p[k]) * 255 + 32895) >> 16); };
+                expected.setPixel(x, y, qRgba(c(0), c(1), c(2), channels == 4 ? c(3) : 255));
+            }
+        for (const bool interlaced : {false, true})
+            for (const auto& f : filters) {
+                const std::string name = std::string(channels == 4 ? "RGBA, " : "RGB, ") +
+                                         (interlaced ? "interlaced, " : "plain, ") + f.name;
+                QByteArray file = libpngFile(width, height, channels, interlaced, f.filters, samples);
+                ASSERT_FALSE(file.isEmpty()) << name;
+                ASSERT_GT(file.count("IDAT"), 3) << name;
+                file.insert(file.indexOf("IDAT") - 4, chunk("IDAT", {}));
+                for (const QSize shown : {QSize(width, height), QSize(100, 100), QSize(5, 7)}) {
+                    QImage read;
+                    ASSERT_EQ(errorOf([&] { read = opened(file, shown); }), 0) << name;
+                    EXPECT_EQ(pixelsOf(read), pixelsOf(expected.copy(QRect(QPoint(), shown).intersected(expected.rect()))))
+                        << name << ", " << shown.width() << " x " << shown.height() << " shown";
+                }
+                QByteArray damaged = file;
+                const qsizetype last = damaged.lastIndexOf("IDAT");
+                damaged[last + 6] = char(damaged[last + 6] ^ 0x01);
+                EXPECT_EQ(errorOf([&] { opened(damaged); }), 481) << name << ", a damaged chunk";
+            }
+    }
 }
 
 // Interlaced pictures are read pass by pass, each pass's shown pixels put

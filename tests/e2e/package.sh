@@ -95,6 +95,9 @@ shortcut_opens() { # binary-window key title
 }
 shortcut_opens "$wid" ctrl+m '^Select Your Music File$' || fail "Ctrl+M shows no music file dialog: $(cat "$work/app.log")"
 xdotool key Escape
+# Gone before the next key: while the modal dialog stays, the key would go to it.
+music_gone() { ! xdotool search --onlyvisible --name '^Select Your Music File$' >/dev/null 2>&1; }
+wait_for 20 music_gone || fail "Escape left the music file dialog open"
 # Ctrl+P: the printing module loads and finds no printer.
 shortcut_opens "$wid" ctrl+p '^Print$' || fail "Ctrl+P shows no box about the printer: $(cat "$work/app.log")"
 grep -q libpictra_print.so "/proc/$app_pid/maps" || fail "the box about the printer came without the printing module"
