@@ -99,10 +99,10 @@ Pass pass(png_uint_32 width, png_uint_32 height, bool interlaced, int n)
 {
     if (!interlaced)
         return {height, width};
-    return {PNG_PASS_ROWS(height, n),
-            PNG_PASS_COLS(width, n),
-            PNG_PASS_START_COL(n),
-            PNG_PASS_START_ROW(n),
+    return {png_uint_32(PNG_PASS_ROWS(height, n)),
+            png_uint_32(PNG_PASS_COLS(width, n)),
+            png_uint_32(PNG_PASS_START_COL(n)),
+            png_uint_32(PNG_PASS_START_ROW(n)),
             1u << PNG_PASS_COL_SHIFT(n),
             1u << PNG_PASS_ROW_SHIFT(n)};
 }
