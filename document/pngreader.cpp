@@ -78,6 +78,7 @@ struct Decoding {
     bool toTheEnd = false;     // the chunks after the pixels were read too
     // 16-bit RGB and RGBA: the pixels are left to readRows().
     bool rowsHere = false;
+    // The stored rows, and how a row's pixels become the picture's.
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     bool interlaced = false;
@@ -105,6 +106,35 @@ Pass pass(png_uint_32 width, png_uint_32 height, bool interlaced, int n)
             png_uint_32(PNG_PASS_START_ROW(n)),
             1u << PNG_PASS_COL_SHIFT(n),
             1u << PNG_PASS_ROW_SHIFT(n)};
+}
+
+// Adam7: every pass covers a grid of its own; together they cover every
+// pixel once. All passes are read, the shown part of each put in place. A
+// plain picture is one pass, read as far as its shown rows. `nextRow(r,
+// length)` gives a pass's row r of `length` bytes as stored, or null to stop.
+template <typename NextRow>
+bool placeRows(Decoding& d, NextRow nextRow)
+{
+    const int w = d.image.width();
+    const int h = d.image.height();
+    for (int n = 0; n < (d.interlaced ? 7 : 1); ++n) {
+        Pass p = pass(d.width, d.height, d.interlaced, n);
+        if (!d.interlaced)
+            p.rows = png_uint_32(h);
+        if (p.rows == 0 || p.columns == 0)
+            continue; // not stored at all
+        const size_t length = size_t(p.columns) * d.pixelBytes;
+        const png_uint_32 shownColumns = p.x0 < png_uint_32(w) ? (png_uint_32(w) - p.x0 + p.dx - 1) / p.dx : 0;
+        for (png_uint_32 r = 0; r < p.rows; ++r) {
+            const png_byte* row = nextRow(r, length);
+            if (!row)
+                return false;
+            const png_uint_32 y = p.y0 + r * p.dy;
+            if (y < png_uint_32(h) && shownColumns > 0)
+                d.convert(row, reinterpret_cast<quint32*>(d.image.scanLine(int(y))) + p.x0, shownColumns, p.dx);
+        }
+    }
+    return true;
 }
 
 // Every libpng call is here, after the point its errors jump back to; no
@@ -149,32 +179,18 @@ bool decode(png_structp png, png_infop info, Decoding& d)
     d.image = newRasterImage(QSize(w, h), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (d.image.isNull())
         return false;
-    if (d.rowsHere) {
-        d.width = width;
-        d.height = height;
-        d.interlaced = interlaced;
-        d.pixelBytes = pixelBytes;
-        d.convert = convert;
+    d.width = width;
+    d.height = height;
+    d.interlaced = interlaced;
+    d.pixelBytes = pixelBytes;
+    d.convert = convert;
+    if (d.rowsHere)
         return true;
-    }
     d.row.assign(rowBytes, 0);
-    // Adam7: every pass covers a grid of its own; together they cover every
-    // pixel once. All passes are read, the shown part of each kept. A plain
-    // picture is one pass, read as far as its shown rows.
-    for (int n = 0; n < (interlaced ? 7 : 1); ++n) {
-        Pass p = pass(width, height, interlaced, n);
-        if (!interlaced)
-            p.rows = png_uint_32(h);
-        if (p.rows == 0 || p.columns == 0)
-            continue; // not stored at all
-        const png_uint_32 shownColumns = p.x0 < png_uint_32(w) ? (png_uint_32(w) - p.x0 + p.dx - 1) / p.dx : 0;
-        for (png_uint_32 r = 0; r < p.rows; ++r) {
-            png_read_row(png, d.row.data(), nullptr);
-            const png_uint_32 y = p.y0 + r * p.dy;
-            if (y < png_uint_32(h) && shownColumns > 0)
-                convert(d.row.data(), reinterpret_cast<quint32*>(d.image.scanLine(int(y))) + p.x0, shownColumns, p.dx);
-        }
-    }
+    placeRows(d, [png, &d](png_uint_32, size_t) {
+        png_read_row(png, d.row.data(), nullptr); // jumps back on a fault
+        return static_cast<const png_byte*>(d.row.data());
+    });
     // The rows below the shown ones are not decoded, but the file must hold
     // them: the chunks are checked to its end (chunksComplete).
     if (interlaced || png_uint_32(h) == height) {
@@ -427,30 +443,19 @@ bool unfilter(uchar* row, const uchar* before, size_t length, size_t pixel)
 bool readRows(Source& source, Decoding& d)
 {
     PixelChunks chunks(source.bytes, source.header);
-    const int w = d.image.width();
-    const int h = d.image.height();
     Rows rows(chunks, size_t(d.width) * d.pixelBytes + 1);
-    for (int n = 0; n < (d.interlaced ? 7 : 1); ++n) {
-        Pass p = pass(d.width, d.height, d.interlaced, n);
-        if (!d.interlaced)
-            p.rows = png_uint_32(h);
-        if (p.rows == 0 || p.columns == 0)
-            continue; // not stored at all
-        const size_t length = size_t(p.columns) * d.pixelBytes;
-        const png_uint_32 shownColumns = p.x0 < png_uint_32(w) ? (png_uint_32(w) - p.x0 + p.dx - 1) / p.dx : 0;
-        for (png_uint_32 r = 0; r < p.rows; ++r) {
-            uchar* row = rows.next(length + 1);
-            const uchar* above = r == 0 || !row ? nullptr : rows.previous(length + 1);
-            if (!row || (r > 0 && !above) || !unfilter(row, above, length, d.pixelBytes))
-                return false;
-            rows.keep();
-            const png_uint_32 y = p.y0 + r * p.dy;
-            if (y < png_uint_32(h) && shownColumns > 0)
-                d.convert(row + 1, reinterpret_cast<quint32*>(d.image.scanLine(int(y))) + p.x0, shownColumns, p.dx);
-        }
-    }
+    const bool placed = placeRows(d, [&rows, &d](png_uint_32 r, size_t length) -> const png_byte* {
+        uchar* row = rows.next(length + 1);
+        const uchar* above = r == 0 || !row ? nullptr : rows.previous(length + 1);
+        if (!row || (r > 0 && !above) || !unfilter(row, above, length, d.pixelBytes))
+            return nullptr;
+        rows.keep();
+        return row + 1;
+    });
+    if (!placed)
+        return false;
     // A whole picture's chunks are checked to the end, as libpng does.
-    if (d.interlaced || png_uint_32(h) == d.height)
+    if (d.interlaced || png_uint_32(d.image.height()) == d.height)
         chunks.drain();
     return !chunks.broken() && chunks.complete();
 }
